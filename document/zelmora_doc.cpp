@@ -1,0 +1,90 @@
+#include "document/zelmora_doc.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/core/archive.h"
+#include "platform/core/number_text.h"
+
+bool CZelmoraDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument()) {
+        return false;
+    }
+    ResetTable();
+    return true;
+}
+
+// The table has no "clear": every order is marked done and purged, then the budget restored.
+// The slot count stays.
+void CZelmoraDoc::ResetTable() {
+    for (std::int32_t i = m_orderTable.LastIndex(); i >= 0; --i) {
+        if (!m_orderTable.IsFree(i)) {
+            m_orderTable.SetStatus(StatusDone, i);
+        }
+    }
+    m_orderTable.PurgeDone();
+    m_orderTable.ResetBudget();
+}
+
+void CZelmoraDoc::Serialize(platform::CArchive& ar) {
+    if (ar.IsStoring()) {
+        Store(ar);
+    } else {
+        Load(ar);
+    }
+}
+
+void CZelmoraDoc::Store(platform::CArchive& ar) {
+    std::int32_t count = 0;
+    for (std::int32_t i = m_orderTable.LastIndex(); i >= 0; --i) {
+        if (!m_orderTable.IsFree(i)) {
+            ++count;
+        }
+    }
+    ar << count;
+    for (std::int32_t i = m_orderTable.LastIndex(); i >= 0; --i) {
+        if (m_orderTable.IsFree(i)) {
+            continue;
+        }
+        OrderData data;
+        m_orderTable.GetData(i, data);
+        ar << data.id << data.title << data.costCentre << data.effort << data.employeeId
+           << data.cost << data.company << data.status;
+    }
+}
+
+void CZelmoraDoc::Load(platform::CArchive& ar) {
+    ResetTable();
+    std::int32_t count = 0;
+    ar >> count;
+    // The count only bounds the loop; nothing is reserved from it, since a damaged file may
+    // claim two billion records in a few bytes.
+    for (std::int32_t record = 1; record <= count && count > 0; ++record) {
+        OrderData data;
+        try {
+            ar >> data.id >> data.title >> data.costCentre >> data.effort >> data.employeeId >>
+                data.cost >> data.company >> data.status;
+        } catch (platform::CArchiveException& e) {
+            e.SetContext("Datensatz " + platform::DecimalText(record));
+            throw;
+        }
+        if (!COrderTable::IsStorableId(data.id)) {
+            throw platform::CArchiveException(
+                platform::CArchiveException::badIndex,
+                "Ungültige Auftrags-ID " + platform::DecimalText(data.id) + " in Datensatz " +
+                    platform::DecimalText(record) + ".");
+        }
+        if (data.company.empty()) {
+            m_orderTable.AddInternal(data.id, std::move(data.title), std::move(data.costCentre),
+                                     data.effort, data.employeeId);
+            m_orderTable.SetStatus(data.status, data.id);
+        } else if (data.employeeId == 0) {
+            if (m_orderTable.AddExternal(data.id, std::move(data.title),
+                                         std::move(data.costCentre), data.effort,
+                                         std::move(data.company), data.cost)) {
+                m_orderTable.SetStatus(data.status, data.id);
+            }
+        }
+        // A record with both a company and an employee is neither kind: skipped, silently.
+    }
+}

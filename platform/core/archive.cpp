@@ -1,0 +1,249 @@
+#include "platform/core/archive.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/cp1252.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+void AppendUtf8(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+}  // namespace
+
+CArchiveException::CArchiveException(Cause cause, std::string reason)
+    : cause_(cause), reason_(std::move(reason)) {}
+
+void CArchiveException::SetContext(const std::string& context) {
+    reason_ = context + ": " + reason_;
+}
+
+CArchive::CArchive(QIODevice& device, Mode mode) : device(device), mode(mode) {
+    buffer.resize(kBufferSize);
+}
+
+void CArchive::Flush() {
+    if (mode != store || pos == 0) {
+        return;
+    }
+    const qint64 written = device.write(buffer.data(), static_cast<qint64>(pos));
+    // A short count without an error flag is what a full disk looks like; treat it as failure.
+    if (written != static_cast<qint64>(pos)) {
+        pos = 0;
+        throw CArchiveException(CArchiveException::writeFailed,
+                                "Die Daten konnten nicht vollständig geschrieben werden "
+                                "(Datenträger voll oder nicht beschreibbar).");
+    }
+    pos = 0;
+}
+
+void CArchive::WriteBytes(const char* data, std::size_t size) {
+    while (size > 0) {
+        if (pos == buffer.size()) {
+            Flush();
+        }
+        const std::size_t n = std::min(size, buffer.size() - pos);
+        std::memcpy(buffer.data() + pos, data, n);
+        pos += n;
+        data += n;
+        size -= n;
+    }
+}
+
+void CArchive::Fill() {
+    const qint64 n = device.read(buffer.data(), static_cast<qint64>(buffer.size()));
+    if (n < 0) {
+        throw CArchiveException(CArchiveException::readFailed,
+                                "Die Datei konnte nicht gelesen werden.");
+    }
+    if (n == 0) {
+        throw CArchiveException(CArchiveException::endOfFile, "Die Datei endet vorzeitig.");
+    }
+    pos = 0;
+    end = static_cast<std::size_t>(n);
+}
+
+void CArchive::ReadBytes(char* data, std::size_t size) {
+    while (size > 0) {
+        if (pos == end) {
+            Fill();
+        }
+        const std::size_t n = std::min(size, end - pos);
+        std::memcpy(data, buffer.data() + pos, n);
+        pos += n;
+        data += n;
+        size -= n;
+    }
+}
+
+std::uint8_t CArchive::ReadByte() {
+    if (pos == end) {
+        Fill();
+    }
+    return static_cast<std::uint8_t>(buffer[pos++]);
+}
+
+std::uint16_t CArchive::ReadU16() {
+    unsigned char b[2];
+    ReadBytes(reinterpret_cast<char*>(b), 2);
+    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+}
+
+std::uint32_t CArchive::ReadU32() {
+    unsigned char b[4];
+    if (end - pos >= 4) {
+        std::memcpy(b, buffer.data() + pos, 4);
+        pos += 4;
+    } else {
+        ReadBytes(reinterpret_cast<char*>(b), 4);
+    }
+    return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
+           (std::uint32_t{b[3]} << 24);
+}
+
+CArchive& CArchive::operator<<(std::int32_t value) {
+    const auto u = static_cast<std::uint32_t>(value);
+    const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                       static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
+    if (buffer.size() - pos >= 4) {
+        std::memcpy(buffer.data() + pos, b, 4);
+        pos += 4;
+    } else {
+        WriteBytes(b, 4);
+    }
+    return *this;
+}
+
+CArchive& CArchive::operator>>(std::int32_t& value) {
+    value = static_cast<std::int32_t>(ReadU32());
+    return *this;
+}
+
+CArchive& CArchive::operator<<(const std::string& utf8) {
+    scratch.clear();
+    if (!AppendUtf8AsCp1252(utf8, scratch)) {
+        throw CArchiveException(CArchiveException::badText,
+                                "Ein Text enthält Zeichen, die in der Datei nicht gespeichert "
+                                "werden können.");
+    }
+    const std::size_t length = scratch.size();
+    if (length < 0xFF) {
+        const char b = static_cast<char>(length);
+        WriteBytes(&b, 1);
+    } else if (length < 0xFFFE) {
+        const char b[3] = {'\xFF', static_cast<char>(length & 0xFF),
+                           static_cast<char>((length >> 8) & 0xFF)};
+        WriteBytes(b, 3);
+    } else if (length <= 0xFFFFFFFEu) {
+        const char b[7] = {'\xFF',
+                           '\xFF',
+                           '\xFF',
+                           static_cast<char>(length & 0xFF),
+                           static_cast<char>((length >> 8) & 0xFF),
+                           static_cast<char>((length >> 16) & 0xFF),
+                           static_cast<char>((length >> 24) & 0xFF)};
+        WriteBytes(b, 7);
+    } else {
+        throw CArchiveException(CArchiveException::badText, "Ein Text ist zu lang.");
+    }
+    WriteBytes(scratch.data(), length);
+    return *this;
+}
+
+std::uint32_t CArchive::ReadTextLength(bool& wide) {
+    wide = false;
+    for (;;) {
+        const std::uint8_t b = ReadByte();
+        if (b < 0xFF) {
+            return b;
+        }
+        const std::uint16_t w = ReadU16();
+        if (w == 0xFFFE && !wide) {
+            // Marker of a text written by a wide-character build; its length follows.
+            wide = true;
+            continue;
+        }
+        if (w < 0xFFFF) {
+            return w;
+        }
+        return ReadU32();
+    }
+}
+
+void CArchive::ReadWideText(std::uint32_t units, std::string& utf8) {
+    char16_t pendingHigh = 0;
+    for (std::uint32_t i = 0; i < units; ++i) {
+        const char16_t unit = ReadU16();
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (pendingHigh != 0) {
+                AppendUtf8(0xFFFD, utf8);
+            }
+            pendingHigh = unit;
+            continue;
+        }
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            if (pendingHigh != 0) {
+                AppendUtf8(0x10000 + ((char32_t{pendingHigh} - 0xD800) << 10) + (unit - 0xDC00),
+                           utf8);
+                pendingHigh = 0;
+            } else {
+                AppendUtf8(0xFFFD, utf8);
+            }
+            continue;
+        }
+        if (pendingHigh != 0) {
+            AppendUtf8(0xFFFD, utf8);
+            pendingHigh = 0;
+        }
+        AppendUtf8(unit, utf8);
+    }
+    if (pendingHigh != 0) {
+        AppendUtf8(0xFFFD, utf8);
+    }
+}
+
+CArchive& CArchive::operator>>(std::string& utf8) {
+    bool wide = false;
+    std::uint32_t length = ReadTextLength(wide);
+    utf8.clear();
+    if (wide) {
+        ReadWideText(length, utf8);
+        return *this;
+    }
+    // Decoded straight from the buffer as the bytes arrive: memory grows with the data that is
+    // really there, never with a length a damaged file claims.
+    while (length > 0) {
+        if (pos == end) {
+            Fill();
+        }
+        const std::size_t n = std::min<std::size_t>(length, end - pos);
+        AppendCp1252AsUtf8(std::string_view(buffer.data() + pos, n), utf8);
+        pos += n;
+        length -= static_cast<std::uint32_t>(n);
+    }
+    return *this;
+}
+
+}  // namespace platform

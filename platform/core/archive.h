@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+class QIODevice;
+
+namespace platform {
+
+// Raised out of an archive operation (and so out of a document's Serialize) when a read passes
+// the end of the data, the device fails, or a value cannot be written.
+class CArchiveException : public std::exception {
+public:
+    enum Cause {
+        endOfFile,    // the data ends before the value
+        readFailed,   // the device reported an error
+        writeFailed,  // the device took fewer bytes than given
+        badText,      // a text the file's code page cannot hold
+        badIndex,     // a value read that the document refuses (an order ID out of range)
+    };
+
+    CArchiveException(Cause cause, std::string reason);
+
+    Cause cause() const { return cause_; }
+    // A German sentence for the user.
+    const std::string& reason() const { return reason_; }
+    // Prefixes the reason with where it happened, e.g. the record being read.
+    void SetContext(const std::string& context);
+    const char* what() const noexcept override { return reason_.c_str(); }
+
+private:
+    Cause cause_;
+    std::string reason_;
+};
+
+// Binary archive on a device: 4-byte little-endian integers and texts in the length-prefixed
+// single-byte form of the document files (Windows-1252 on disk, UTF-8 in the program). Buffered;
+// a storing archive must be flushed before the device is closed.
+class CArchive {
+public:
+    enum Mode { store, load };
+
+    CArchive(QIODevice& device, Mode mode);
+    ~CArchive() = default;
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    bool IsStoring() const { return mode == store; }
+    bool IsLoading() const { return mode == load; }
+
+    CArchive& operator<<(std::int32_t value);
+    CArchive& operator>>(std::int32_t& value);
+    CArchive& operator<<(const std::string& utf8);
+    CArchive& operator>>(std::string& utf8);
+
+    // Hands every buffered byte to the device; raises writeFailed on a short write.
+    void Flush();
+
+    void WriteBytes(const char* data, std::size_t size);
+    void ReadBytes(char* data, std::size_t size);
+
+private:
+    void Fill();
+    std::uint8_t ReadByte();
+    std::uint16_t ReadU16();
+    std::uint32_t ReadU32();
+    std::uint32_t ReadTextLength(bool& wide);
+    void ReadWideText(std::uint32_t units, std::string& utf8);
+
+    QIODevice& device;
+    Mode mode;
+    std::vector<char> buffer;
+    std::size_t pos = 0;  // load: next byte to hand out; store: bytes buffered
+    std::size_t end = 0;  // load: bytes in the buffer
+    std::string scratch;  // store: the code-page form of the text being written
+};
+
+}  // namespace platform

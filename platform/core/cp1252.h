@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Windows-1252, the code page of the document files, against the program's UTF-8. The five
+// bytes the code page leaves undefined map to U+0081, U+008D, U+008F, U+0090 and U+009D and
+// back, so every byte sequence survives a read and a write unchanged.
+namespace platform {
+
+// Appends the UTF-8 form of the Windows-1252 bytes to out.
+void AppendCp1252AsUtf8(std::string_view cp1252, std::string& out);
+std::string Cp1252ToUtf8(std::string_view cp1252);
+
+// Appends the Windows-1252 form of utf8 to out. False (out then holds a partial result) when
+// the text is not valid UTF-8 or holds a character the code page cannot store.
+bool AppendUtf8AsCp1252(std::string_view utf8, std::string& out);
+
+// True when the code point can be stored in Windows-1252.
+bool IsCp1252Representable(char32_t codePoint);
+
+// The Windows-1252 byte of a representable code point.
+unsigned char Cp1252ByteOf(char32_t codePoint);
+
+}  // namespace platform

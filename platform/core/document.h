@@ -1,0 +1,95 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/command_target.h"
+
+class QIODevice;
+
+namespace platform {
+
+class CArchive;
+
+// What a document tells the window that shows it.
+class IDocumentHost {
+public:
+    virtual ~IDocumentHost() = default;
+    virtual void OnDocumentTitleChanged() {}
+    virtual void AddToRecentFileList(const std::string& path) { (void)path; }
+    // Owner window for the document's message boxes and file dialogs.
+    virtual void* DialogOwner() { return nullptr; }
+};
+
+// The framework's document: path, title, modified flag, reading a file into Serialize and
+// writing it back atomically. Every failure is reported through the services in German.
+class CDocument : public CCmdTarget {
+public:
+    static constexpr const char* kUntitled = "Unbenannt";
+
+    CDocument();
+    ~CDocument() override = default;
+
+    // Clears the path and the modified flag; derived documents reset their data after calling it.
+    virtual bool OnNewDocument();
+    // Reads the file through Serialize; reports and returns false on any failure. A file of zero
+    // length opens as a new, empty document.
+    virtual bool OnOpenDocument(const std::string& path);
+    // Writes through a temporary file that replaces the target only when complete; on failure
+    // the old file stays as it was and the document stays modified.
+    virtual bool OnSaveDocument(const std::string& path);
+    virtual void DeleteContents() {}
+    virtual void Serialize(CArchive& ar) = 0;
+
+    // Reading and writing against any device, for the commands above and for tests with
+    // failing devices. False with a German reason on failure; nothing is reported.
+    bool ReadFrom(QIODevice& device, std::string& reason);
+    bool WriteTo(QIODevice& device, std::string& reason);
+
+    bool IsModified() const { return modified; }
+    virtual void SetModifiedFlag(bool value = true);
+
+    const std::string& GetPathName() const { return pathName; }
+    void SetPathName(const std::string& path, bool addToRecentFiles = true);
+    const std::string& GetTitle() const { return title; }
+    void SetTitle(const std::string& value);
+
+    void SetHost(IDocumentHost* value) { host = value; }
+    // Filter of the file dialogs (e.g. "Aufträge (*.zmr)") and default extension without dot.
+    void SetFileType(std::string filter, std::string extension);
+
+    // The framework's save prompt: true when it is fine to go on (saved, or the user declined).
+    bool SaveModified();
+    // Save: asks for a name first when the document has none.
+    bool DoFileSave();
+    // Save under path, or under a name asked for when path is empty; replace takes it as the
+    // document's new path.
+    bool DoSave(const std::string& path, bool replace = true);
+
+    // Save and Save As are the document's commands.
+    bool OnCmdMsg(unsigned id) override;
+
+    // The reason of the last failed open or save, for callers without a window.
+    const std::string& LastError() const { return lastError; }
+
+private:
+    void OnFileSave();
+    void OnFileSaveAs();
+    void Report(const std::string& text);
+
+    std::string pathName;
+    std::string title;
+    bool modified = false;
+    IDocumentHost* host = nullptr;
+    std::string fileFilter;
+    std::string defaultExtension;
+    std::string lastError;
+};
+
+// The file name of a path, without its folders.
+std::string FileNameOf(const std::string& path);
+
+// Name of the program for message-box captions; set once at start-up.
+void SetAppName(std::string name);
+const std::string& AppName();
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the window need, skipping those that
+# are already there. Usage: scripts/deps.sh [build|test|run]
+set -euo pipefail
+what=${1:-test}
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+          qt6-translations-l10n libx11-dev)
+case $what in
+    test)
+        packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool clang libclang-rt-14-dev
+                   libbenchmark-dev libsqlite3-dev appstream desktop-file-utils file dpkg-dev)
+        ;;
+    run)
+        packages+=(qt6-gtk-platformtheme)
+        ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+echo "Installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the program and starts the window; arguments go to the program (a .zmr file).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh run
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELMORA_BUILD_TESTS=OFF >/dev/null
+cmake --build build-run -j "$(nproc 2>/dev/null || echo 2)" --target zelmora
+exec build-run/bin/zelmora "$@"
