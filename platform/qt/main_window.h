@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace platform {
+
+// The application's main window: the default owner of dialogs and message boxes created
+// without an owner of their own. Null until the frame exists (and in tests without a frame).
+QWidget* AfxGetMainWnd();
+void AfxSetMainWnd(QWidget* window);
+
+}  // namespace platform
