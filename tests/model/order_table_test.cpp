@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "model/order_table.h"
+#include "platform/core/services.h"
+
+namespace {
+
+std::int32_t StatusAt(const COrderTable& table, std::int32_t id) {
+    std::int32_t status = -99;
+    table.GetStatus(id, status);
+    return status;
+}
+
+std::string TitleAt(const COrderTable& table, std::int32_t id) {
+    OrderData data;
+    table.GetData(id, data);
+    return data.title;
+}
+
+// Every test records the services, so a budget message never reaches standard error unseen.
+class OrderTable : public ::testing::Test {
+  protected:
+    platform::RecordingServices services;
+    platform::ScopedServices scope{services};
+    COrderTable table;
+};
+
+TEST_F(OrderTable, NewTableIsEmpty) {
+    EXPECT_EQ(table.LastIndex(), -1);
+    EXPECT_TRUE(table.IsFree(0));
+    EXPECT_EQ(table.LowestFreeId(), 0);
+    EXPECT_EQ(StatusAt(table, 0), -1);
+    EXPECT_EQ(table.RemainingBudget(), 150000);
+}
+
+TEST_F(OrderTable, AddBeyondTheEndGrowsWithEmptySlots) {
+    table.AddInternal(5, "Fünf", "K", 1, 1);
+    EXPECT_EQ(table.LastIndex(), 5);
+    for (std::int32_t i = 0; i < 5; ++i) {
+        EXPECT_TRUE(table.IsFree(i)) << i;
+    }
+    EXPECT_FALSE(table.IsFree(5));
+    EXPECT_TRUE(table.IsFree(6));
+    EXPECT_EQ(table.LowestFreeId(), 0);
+    EXPECT_EQ(StatusAt(table, 5), StatusAssigned);
+}
+
+TEST_F(OrderTable, GrowingKeepsExistingOrders) {
+    table.AddInternal(0, "Erster", "K", 1, 1);
+    table.AddInternal(10, "Zehnter", "K", 1, 1);
+    EXPECT_EQ(TitleAt(table, 0), "Erster");
+    EXPECT_EQ(TitleAt(table, 10), "Zehnter");
+    EXPECT_EQ(table.LastIndex(), 10);
+}
+
+TEST_F(OrderTable, PurgeDoneEmptiesOnlyDoneSlotsAndKeepsTheLength) {
+    for (std::int32_t id = 0; id < 3; ++id) {
+        table.AddInternal(id, "T", "K", 1, 1);
+    }
+    EXPECT_EQ(table.LowestFreeId(), 3);
+    table.PurgeDone();  // nothing done yet
+    EXPECT_EQ(table.LowestFreeId(), 3);
+
+    table.SetStatus(StatusDone, 1);
+    table.PurgeDone();
+    EXPECT_FALSE(table.IsFree(0));
+    EXPECT_TRUE(table.IsFree(1));
+    EXPECT_FALSE(table.IsFree(2));
+    EXPECT_EQ(table.LastIndex(), 2);
+    EXPECT_EQ(table.LowestFreeId(), 1);
+
+    table.SetStatus(StatusDone, 0);
+    table.SetStatus(StatusDone, 2);
+    table.PurgeDone();
+    for (std::int32_t id = 0; id < 3; ++id) {
+        EXPECT_TRUE(table.IsFree(id));
+    }
+    EXPECT_EQ(table.LastIndex(), 2);
+    EXPECT_EQ(table.LowestFreeId(), 0);
+}
+
+TEST_F(OrderTable, PurgeGivesNothingBackToTheBudget) {
+    ASSERT_TRUE(table.AddExternal(0, "T", "K", 10, "F", 1000));
+    table.SetStatus(StatusDone, 0);
+    table.PurgeDone();
+    EXPECT_EQ(table.RemainingBudget(), 149000);
+}
+
+TEST_F(OrderTable, RefusedExternalChangesNothingAndSaysSoOnce) {
+    table.AddInternal(1, "Intern", "K", 1, 1);
+    ASSERT_TRUE(table.AddExternal(0, "Extern", "K", 10, "F", 1000));
+    table.SetStatus(StatusInProgress, 0);
+
+    EXPECT_FALSE(table.AddExternal(0, "Zu teuer", "K", 1, "F", 2401));
+    EXPECT_FALSE(table.AddExternal(3, "Zu teuer", "K", 365, "F", 149001));
+
+    ASSERT_EQ(services.messages.size(), 2u);
+    const platform::MessageBoxRequest& m = services.messages.front();
+    EXPECT_EQ(m.text, "Abgebrochen wegen Budgetüberschreitung...");
+    EXPECT_EQ(m.caption, "Fehler...");
+    EXPECT_EQ(m.icon, platform::MessageIcon::Error);
+    EXPECT_EQ(m.buttons, platform::MessageButtons::Ok);
+    EXPECT_EQ(m.owner, nullptr);
+
+    EXPECT_EQ(table.LastIndex(), 1);
+    EXPECT_EQ(TitleAt(table, 0), "Extern");
+    EXPECT_EQ(StatusAt(table, 0), StatusInProgress);
+    EXPECT_EQ(TitleAt(table, 1), "Intern");
+    EXPECT_EQ(table.RemainingBudget(), 149000);
+}
+
+TEST_F(OrderTable, ReplacingChargesTheNewOrderAndGivesNothingBack) {
+    ASSERT_TRUE(table.AddExternal(4, "Alt", "K", 10, "Alt GmbH", 1000));
+    table.SetStatus(StatusAccepted, 4);
+    ASSERT_TRUE(table.AddExternal(4, "Neu", "K", 10, "Neu GmbH", 500));
+    OrderData data;
+    table.GetData(4, data);
+    EXPECT_EQ(data.title, "Neu");
+    EXPECT_EQ(data.company, "Neu GmbH");
+    EXPECT_EQ(data.status, StatusAssigned);
+    EXPECT_EQ(table.RemainingBudget(), 148500);
+
+    // An internal order over an external one leaves the budget alone as well.
+    table.AddInternal(4, "Intern", "K", 1, 9);
+    table.GetData(4, data);
+    EXPECT_EQ(data.company, "Neu GmbH");  // same record: internal orders leave company alone
+    OrderData fresh;
+    table.GetData(4, fresh);
+    EXPECT_EQ(fresh.company, "");
+    EXPECT_EQ(fresh.employeeId, 9);
+    EXPECT_EQ(table.RemainingBudget(), 148500);
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(OrderTable, EmptySlotAndUnknownIdsAnswerAsEmpty) {
+    table.AddInternal(2, "T", "K", 1, 1);
+    for (const std::int32_t id : {0, 1, 3, -1, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(table.IsFree(id));
+        EXPECT_EQ(StatusAt(table, id), -1);
+        OrderData data;
+        data.effort = 11;
+        data.employeeId = 12;
+        data.cost = 13;
+        data.status = 14;
+        data.title = "t";
+        data.costCentre = "c";
+        data.company = "f";
+        table.GetData(id, data);
+        EXPECT_EQ(data.id, -1);
+        EXPECT_EQ(data.effort, 11);
+        EXPECT_EQ(data.employeeId, 12);
+        EXPECT_EQ(data.cost, 13);
+        EXPECT_EQ(data.status, 14);
+        EXPECT_EQ(data.title, "t");
+        EXPECT_EQ(data.costCentre, "c");
+        EXPECT_EQ(data.company, "f");
+        table.SetStatus(StatusDone, id);  // no effect, no fault
+    }
+    EXPECT_EQ(table.LastIndex(), 2);
+}
+
+TEST_F(OrderTable, SetStatusOutOfRangeIsIgnored) {
+    table.AddInternal(0, "T", "K", 1, 1);
+    table.SetStatus(StatusInProgress, 0);
+    table.SetStatus(7, 0);
+    table.SetStatus(-1, 0);
+    EXPECT_EQ(StatusAt(table, 0), StatusInProgress);
+}
+
+TEST_F(OrderTable, IdsOutsideTheBoundAddNothingAndSayNothing) {
+    for (const std::int32_t id : {-1, INT_MIN, COrderTable::kMaxOrderId + 1, INT_MAX}) {
+        SCOPED_TRACE(id);
+        table.AddInternal(id, "T", "K", 1, 1);
+        // Even a charge the budget would refuse stays silent: nothing is charged at all.
+        EXPECT_FALSE(table.AddExternal(id, "T", "K", 1, "F", 100));
+        EXPECT_FALSE(table.AddExternal(id, "T", "K", 1, "F", 999999));
+    }
+    EXPECT_EQ(table.LastIndex(), -1);
+    EXPECT_EQ(table.RemainingBudget(), 150000);
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(OrderTable, LargestStorableIdIsStored) {
+    table.AddInternal(COrderTable::kMaxOrderId, "Letzter", "K", 1, 1);
+    EXPECT_EQ(table.LastIndex(), COrderTable::kMaxOrderId);
+    EXPECT_EQ(TitleAt(table, COrderTable::kMaxOrderId), "Letzter");
+    EXPECT_EQ(table.LowestFreeId(), 0);
+}
+
+}  // namespace
