@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <QStringDecoder>
+
+#include <string_view>
+
+#include "platform/core/cp1252.h"
+
+namespace {
+
+using platform::AppendUtf8AsCp1252;
+using platform::Cp1252ToUtf8;
+
+TEST(Cp1252, HighBytesAndUndefinedOnes) {
+    struct Case {
+        unsigned char byte;
+        const char* utf8;
+    };
+    for (const Case c :
+         {Case{0x80, "€"}, Case{0x8A, "Š"}, Case{0x9F, "Ÿ"}, Case{0xE4, "ä"}, Case{0xDF, "ß"},
+          Case{0xA0, "\xC2\xA0"}, Case{0x81, "\xC2\x81"}, Case{0x8D, "\xC2\x8D"},
+          Case{0x8F, "\xC2\x8F"}, Case{0x90, "\xC2\x90"}, Case{0x9D, "\xC2\x9D"}}) {
+        SCOPED_TRACE(int{c.byte});
+        const std::string in(1, static_cast<char>(c.byte));
+        const std::string utf8 = c.utf8;
+        EXPECT_EQ(Cp1252ToUtf8(in), utf8);
+        std::string back;
+        ASSERT_TRUE(AppendUtf8AsCp1252(utf8, back));
+        EXPECT_EQ(back, in);
+    }
+}
+
+TEST(Cp1252, CodePointsOutsideTheCodePageAreRefused) {
+    // U+0080 is a C1 control whose byte 0x80 means the euro sign here.
+    for (const char* utf8 : {"\xC2\x80", "\xC2\x9F", "Ω", "ő", "\xE2\x82\xAD" /* U+20AD */}) {
+        std::string out;
+        EXPECT_FALSE(AppendUtf8AsCp1252(utf8, out)) << utf8;
+    }
+}
+
+TEST(Cp1252, AgreesWithQtsDecoderWhereItHasOne) {
+    QStringDecoder decoder("windows-1252");
+    if (!decoder.isValid()) {
+        GTEST_SKIP() << "this Qt build has no Windows-1252 decoder";
+    }
+    const std::string_view undefined = "\x81\x8D\x8F\x90\x9D";
+    for (int b = 0; b < 256; ++b) {
+        if (undefined.find(static_cast<char>(b)) != std::string_view::npos) {
+            continue;
+        }
+        const char byte = static_cast<char>(b);
+        const QString expected = decoder.decode(QByteArrayView(&byte, 1));
+        EXPECT_EQ(Cp1252ToUtf8(std::string(1, byte)), expected.toStdString()) << b;
+    }
+}
+
+}  // namespace
