@@ -1,0 +1,492 @@
+#include "platform/qt/dialog.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <limits>
+#include <vector>
+
+#include "platform/core/document.h"
+#include "platform/core/number_text.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/dialog_window.h"
+#include "platform/qt/edit_validator.h"
+#include "platform/qt/main_window.h"
+
+namespace platform {
+
+namespace {
+
+QString ToQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The character after a single "&" (an access key), or a null character.
+QChar AccessKeyOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
+            if (text.at(i + 1) != QLatin1Char('&')) {
+                return text.at(i + 1);
+            }
+            ++i;
+        }
+    }
+    return QChar();
+}
+
+QString WithoutAccessKeys(QString text) {
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+        }
+        plain += text.at(i);
+    }
+    return plain;
+}
+
+bool IsRadio(const ControlTemplate& control) {
+    return control.kind == ControlKind::AutoRadioButton;
+}
+
+// Checks or unchecks one button; an exclusive group refuses to lose its checked button unless
+// its exclusiveness is lifted for the moment.
+void SetChecked(QAbstractButton* button, bool checked) {
+    QButtonGroup* group = button->group();
+    if (!checked && group != nullptr && group->exclusive()) {
+        group->setExclusive(false);
+        button->setChecked(false);
+        group->setExclusive(true);
+        return;
+    }
+    button->setChecked(checked);
+}
+
+// A whole, decimal, 32-bit signed number, blanks around it allowed.
+bool ParseInt32(const std::string& text, std::int32_t& value) {
+    std::size_t i = 0;
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (i < text.size() && isBlank(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long magnitude = 0;
+    std::size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > 2147483648LL) {
+            return false;
+        }
+        ++i;
+        ++digits;
+    }
+    while (i < text.size() && isBlank(text[i])) {
+        ++i;
+    }
+    const long long signedValue = negative ? -magnitude : magnitude;
+    if (digits == 0 || i != text.size() || signedValue > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    value = static_cast<std::int32_t>(signedValue);
+    return true;
+}
+
+}  // namespace
+
+struct CDialog::Impl {
+    struct Control {
+        const ControlTemplate* source;
+        QWidget* widget;
+    };
+
+    std::unique_ptr<CDialogWindow> window;
+    std::vector<Control> controls;  // template order
+    int result = IDCANCEL;
+    bool ended = false;
+    bool running = false;
+
+    const Control* Find(int id) const {
+        for (const Control& control : controls) {
+            if (control.source->id == id) {
+                return &control;
+            }
+        }
+        return nullptr;
+    }
+};
+
+void CDataExchange::Fail(int controlId) {
+    m_bFailed = true;
+    m_pDlgWnd->GotoDlgCtrl(controlId);
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
+    if (pDX->Failed()) {
+        return;
+    }
+    if (pDX->m_bSaveAndValidate) {
+        value = pDX->m_pDlgWnd->GetDlgItemText(id);
+    } else {
+        pDX->m_pDlgWnd->SetDlgItemText(id, value);
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value) {
+    if (pDX->Failed()) {
+        return;
+    }
+    if (!pDX->m_bSaveAndValidate) {
+        pDX->m_pDlgWnd->SetDlgItemText(id, DecimalText(value));
+        return;
+    }
+    std::int32_t parsed = 0;
+    if (!ParseInt32(pDX->m_pDlgWnd->GetDlgItemText(id), parsed)) {
+        pDX->m_pDlgWnd->MessageBox("Bitte geben Sie eine ganze Zahl ein.", AppName(),
+                                   MessageIcon::Warning, MessageButtons::Ok);
+        pDX->Fail(id);
+        return;
+    }
+    value = parsed;
+}
+
+void DDX_Radio(CDataExchange* pDX, int firstId, std::int32_t& value) {
+    if (pDX->Failed() || pDX->m_pDlgWnd->Window() == nullptr) {
+        return;
+    }
+    const CDialog& dialog = *pDX->m_pDlgWnd;
+    std::vector<QAbstractButton*> group;
+    // The group's buttons, in template order from its first button.
+    bool inGroup = false;
+    for (const ControlTemplate& control : dialog.Template().controls) {
+        if (!inGroup) {
+            inGroup = control.id == firstId;
+        } else if ((control.style & WS_GROUP) != 0 || !IsRadio(control)) {
+            break;
+        }
+        if (inGroup && IsRadio(control)) {
+            group.push_back(static_cast<QAbstractButton*>(dialog.GetDlgItem(control.id)));
+        }
+    }
+    if (pDX->m_bSaveAndValidate) {
+        value = -1;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            if (group[i]->isChecked()) {
+                value = static_cast<std::int32_t>(i);
+                break;
+            }
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        SetChecked(group[i], static_cast<std::int32_t>(i) == value);
+    }
+}
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
+    : m_template(dialogTemplate), m_parent(parent), m_impl(std::make_unique<Impl>()) {}
+
+CDialog::~CDialog() = default;
+
+void CDialog::Create() {
+    QWidget* owner = m_parent != nullptr ? m_parent : AfxGetMainWnd();
+    m_impl->window = std::make_unique<CDialogWindow>(
+        owner, [this] { OnCommand(IDCANCEL); },
+        [this](QChar key) {
+            // A letter outside an edit: the control whose text marks it as access key.
+            for (const Impl::Control& control : m_impl->controls) {
+                const QChar own = AccessKeyOf(QString::fromUtf8(control.source->text));
+                if (own.isNull() || own.toCaseFolded() != key.toCaseFolded() ||
+                    (control.source->style & SS_NOPREFIX) != 0 || !control.widget->isVisible() ||
+                    !control.widget->isEnabled()) {
+                    continue;
+                }
+                if (auto* label = qobject_cast<QLabel*>(control.widget)) {
+                    if (label->buddy() != nullptr && label->buddy()->isEnabled()) {
+                        label->buddy()->setFocus(Qt::ShortcutFocusReason);
+                        if (auto* edit = qobject_cast<QLineEdit*>(label->buddy())) {
+                            edit->selectAll();
+                        }
+                        return true;
+                    }
+                    continue;
+                }
+                if (auto* button = qobject_cast<QAbstractButton*>(control.widget)) {
+                    button->setFocus(Qt::ShortcutFocusReason);
+                    button->click();
+                    return true;
+                }
+            }
+            return false;
+        });
+    CDialogWindow& window = *m_impl->window;
+    window.setWindowTitle(QString::fromUtf8(m_template.caption));
+    const QFont font = DialogFont(m_template);
+    window.setFont(font);
+    const DialogBaseUnits units = BaseUnitsOf(font);
+    const QFontMetrics metrics(font);
+
+    QButtonGroup* radioGroup = nullptr;
+    QWidget* previousFocusable = nullptr;
+    QLabel* pendingLabel = nullptr;  // a label waits for the control after it
+    for (const ControlTemplate& source : m_template.controls) {
+        const QString text = QString::fromUtf8(source.text != nullptr ? source.text : "");
+        const QRect rect = MapDialogRect(source.x, source.y, source.cx, source.cy, units);
+        QWidget* widget = nullptr;
+        if ((source.style & WS_GROUP) != 0 || !IsRadio(source)) {
+            radioGroup = nullptr;
+        }
+        switch (source.kind) {
+            case ControlKind::PushButton:
+            case ControlKind::DefPushButton: {
+                auto* button = new QPushButton(text, &window);
+                button->setAutoDefault(true);
+                button->setDefault(source.kind == ControlKind::DefPushButton);
+                QObject::connect(button, &QPushButton::clicked, &window,
+                                 [this, id = source.id] { OnCommand(id); });
+                widget = button;
+                break;
+            }
+            case ControlKind::AutoRadioButton: {
+                auto* button = new QRadioButton(text, &window);
+                if (radioGroup == nullptr) {
+                    radioGroup = new QButtonGroup(&window);
+                    radioGroup->setExclusive(true);
+                }
+                radioGroup->addButton(button);
+                QObject::connect(button, &QRadioButton::clicked, &window,
+                                 [this, id = source.id] { OnCommand(id); });
+                widget = button;
+                break;
+            }
+            case ControlKind::Edit: {
+                auto* edit = new QLineEdit(&window);
+                edit->setFrame((source.style & WS_BORDER) != 0);
+                edit->setMaxLength(std::numeric_limits<int>::max());
+                edit->setValidator(new CEditValidator((source.style & ES_NUMBER) != 0, edit));
+                widget = edit;
+                break;
+            }
+            case ControlKind::LText: {
+                auto* label = new QLabel(&window);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                label->setTextFormat(Qt::PlainText);
+                label->setText(text);
+                widget = label;
+                break;
+            }
+        }
+        widget->setObjectName(QStringLiteral("control%1").arg(source.id));
+        QRect geometry = rect;
+        if (source.kind == ControlKind::LText) {
+            // Texts keep their place but never lose letters to a font wider than the template's.
+            const QString shown =
+                (source.style & SS_NOPREFIX) != 0 ? text : WithoutAccessKeys(text);
+            geometry.setWidth(std::max(geometry.width(), metrics.horizontalAdvance(shown) + 1));
+            geometry.setHeight(std::max(geometry.height(), metrics.height()));
+        }
+        widget->setGeometry(geometry);
+        if (source.kind == ControlKind::LText) {
+            widget->setFocusPolicy(Qt::NoFocus);
+        } else {
+            widget->setFocusPolicy((source.style & WS_TABSTOP) != 0 ? Qt::StrongFocus
+                                                                    : Qt::ClickFocus);
+        }
+        widget->setEnabled((source.style & WS_DISABLED) == 0);
+        widget->setVisible((source.style & WS_HIDDEN) == 0);
+
+        if (pendingLabel != nullptr && source.kind != ControlKind::LText) {
+            pendingLabel->setBuddy(widget);
+        }
+        pendingLabel = source.kind == ControlKind::LText ? static_cast<QLabel*>(widget) : nullptr;
+        if (source.kind != ControlKind::LText) {
+            if (previousFocusable != nullptr) {
+                QWidget::setTabOrder(previousFocusable, widget);
+            }
+            previousFocusable = widget;
+        }
+        m_impl->controls.push_back({&source, widget});
+    }
+
+    // An edit is named after the label on its row, to its left, so screen readers announce it.
+    for (const Impl::Control& edit : m_impl->controls) {
+        if (edit.source->kind != ControlKind::Edit) {
+            continue;
+        }
+        const Impl::Control* best = nullptr;
+        for (const Impl::Control& label : m_impl->controls) {
+            const ControlTemplate& l = *label.source;
+            const ControlTemplate& e = *edit.source;
+            if (l.kind == ControlKind::LText && l.x < e.x && l.y >= e.y - 2 &&
+                l.y <= e.y + e.cy - 2 && (best == nullptr || l.x > best->source->x)) {
+                best = &label;
+            }
+        }
+        if (best != nullptr) {
+            edit.widget->setAccessibleName(
+                WithoutAccessKeys(QString::fromUtf8(best->source->text)));
+        }
+    }
+
+    window.setFixedSize(DialogUnitsToPixelsX(m_template.cx, units),
+                        DialogUnitsToPixelsY(m_template.cy, units));
+}
+
+void CDialog::Destroy() {
+    m_impl->controls.clear();
+    m_impl->window.reset();
+}
+
+int CDialog::DoModal() {
+    m_impl->ended = false;
+    m_impl->result = IDCANCEL;
+    Create();
+    if (OnInitDialog()) {
+        for (const Impl::Control& control : m_impl->controls) {
+            if ((control.source->style & WS_TABSTOP) != 0 &&
+                (control.source->style & (WS_DISABLED | WS_HIDDEN)) == 0 &&
+                control.widget->isEnabled() && !control.widget->isHidden()) {
+                GotoDlgCtrl(control.source->id);
+                break;
+            }
+        }
+    }
+    if (!m_impl->ended) {
+        m_impl->running = true;
+        m_impl->window->exec();
+        m_impl->running = false;
+    }
+    const int result = m_impl->result;
+    Destroy();
+    return result;
+}
+
+bool CDialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::OnOK() {
+    if (!UpdateData(true)) {
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+bool CDialog::OnCommand(int controlId) {
+    switch (controlId) {
+        case IDOK:
+            OnOK();
+            return true;
+        case IDCANCEL:
+            OnCancel();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+    if (m_impl->window == nullptr) {
+        return false;
+    }
+    CDataExchange exchange(this, saveAndValidate);
+    DoDataExchange(&exchange);
+    return !exchange.Failed();
+}
+
+void CDialog::EndDialog(int result) {
+    m_impl->result = result;
+    m_impl->ended = true;
+    if (m_impl->running && m_impl->window != nullptr) {
+        m_impl->window->done(result);
+    }
+}
+
+QWidget* CDialog::GetDlgItem(int id) const {
+    const Impl::Control* control = m_impl->Find(id);
+    return control != nullptr ? control->widget : nullptr;
+}
+
+std::string CDialog::GetDlgItemText(int id) const {
+    QWidget* widget = GetDlgItem(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        return edit->text().toStdString();
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text().toStdString();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text().toStdString();
+    }
+    return {};
+}
+
+void CDialog::SetDlgItemText(int id, const std::string& text) {
+    QWidget* widget = GetDlgItem(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(ToQt(text));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(ToQt(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(ToQt(text));
+    }
+}
+
+void CDialog::GotoDlgCtrl(int id) {
+    QWidget* widget = GetDlgItem(id);
+    if (widget == nullptr) {
+        return;
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->selectAll();
+    }
+}
+
+void CDialog::ShowDlgItem(int id, bool show) {
+    if (QWidget* widget = GetDlgItem(id)) {
+        widget->setVisible(show);
+    }
+}
+
+void CDialog::CheckRadioButton(int firstId, int lastId, int checkId) {
+    for (int id = firstId; id <= lastId; ++id) {
+        if (auto* button = qobject_cast<QRadioButton*>(GetDlgItem(id))) {
+            SetChecked(button, id == checkId);
+        }
+    }
+}
+
+bool CDialog::IsDlgButtonChecked(int id) const {
+    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+    return button != nullptr && button->isChecked();
+}
+
+int CDialog::MessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                        MessageButtons buttons) {
+    MessageBoxRequest request;
+    request.text = text;
+    request.caption = caption;
+    request.icon = icon;
+    request.buttons = buttons;
+    request.owner = static_cast<QWidget*>(Window());
+    return Services().MessageBox(request);
+}
+
+QDialog* CDialog::Window() const {
+    return m_impl->window.get();
+}
+
+}  // namespace platform
