@@ -8,10 +8,12 @@ const COrder* COrderTable::Slot(std::int32_t id) const {
     if (id < 0 || id > LastIndex()) {
         return nullptr;
     }
-    return slots[static_cast<std::size_t>(id)].get();
+    return orderSlots[static_cast<std::size_t>(id)].get();
 }
 
-bool COrderTable::IsFree(std::int32_t id) const { return Slot(id) == nullptr; }
+bool COrderTable::IsFree(std::int32_t id) const {
+    return Slot(id) == nullptr;
+}
 
 void COrderTable::GetStatus(std::int32_t id, std::int32_t& status) const {
     if (const COrder* order = Slot(id)) {
@@ -31,12 +33,12 @@ void COrderTable::GetData(std::int32_t id, OrderData& data) const {
 
 void COrderTable::SetStatus(std::int32_t status, std::int32_t id) {
     if (Slot(id) != nullptr) {
-        slots[static_cast<std::size_t>(id)]->SetStatus(status);
+        orderSlots[static_cast<std::size_t>(id)]->SetStatus(status);
     }
 }
 
 void COrderTable::PurgeDone() {
-    for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
+    for (auto it = orderSlots.rbegin(); it != orderSlots.rend(); ++it) {
         if (*it) {
             std::int32_t status = -1;
             (*it)->GetStatus(status);
@@ -49,12 +51,12 @@ void COrderTable::PurgeDone() {
 
 void COrderTable::Place(std::int32_t id, std::unique_ptr<COrder> order) {
     const auto index = static_cast<std::size_t>(id);
-    if (index >= slots.size()) {
+    if (index >= orderSlots.size()) {
         // resize keeps the vector's geometric growth, so adding IDs in ascending order stays
         // linear overall.
-        slots.resize(index + 1);
+        orderSlots.resize(index + 1);
     }
-    slots[index] = std::move(order);
+    orderSlots[index] = std::move(order);
 }
 
 void COrderTable::AddInternal(std::int32_t id, std::string title, std::string costCentre,
@@ -62,8 +64,8 @@ void COrderTable::AddInternal(std::int32_t id, std::string title, std::string co
     if (!IsStorableId(id)) {
         return;
     }
-    Place(id, std::make_unique<CInternalOrder>(id, std::move(title), std::move(costCentre),
-                                               effort, employeeId));
+    Place(id, std::make_unique<CInternalOrder>(id, std::move(title), std::move(costCentre), effort,
+                                               employeeId));
 }
 
 bool COrderTable::AddExternal(std::int32_t id, std::string title, std::string costCentre,
@@ -73,20 +75,20 @@ bool COrderTable::AddExternal(std::int32_t id, std::string title, std::string co
     }
     if (!budget.Charge(cost, effort)) {
         platform::Services().MessageBox({"Abgebrochen wegen Budgetüberschreitung...", "Fehler...",
-                                         platform::MessageIcon::Error,
-                                         platform::MessageButtons::Ok, nullptr});
+                                         platform::MessageIcon::Error, platform::MessageButtons::Ok,
+                                         nullptr});
         return false;
     }
-    Place(id, std::make_unique<CExternalOrder>(id, std::move(title), std::move(costCentre),
-                                               effort, std::move(company), cost));
+    Place(id, std::make_unique<CExternalOrder>(id, std::move(title), std::move(costCentre), effort,
+                                               std::move(company), cost));
     return true;
 }
 
 std::int32_t COrderTable::LowestFreeId() const {
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (!slots[i]) {
+    for (std::size_t i = 0; i < orderSlots.size(); ++i) {
+        if (!orderSlots[i]) {
             return static_cast<std::int32_t>(i);
         }
     }
-    return static_cast<std::int32_t>(slots.size());
+    return static_cast<std::int32_t>(orderSlots.size());
 }

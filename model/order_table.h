@@ -12,7 +12,7 @@
 // The whole model of a document: the budget and a growable array of order slots whose index is
 // the order ID. The table is the only owner of its orders.
 class COrderTable {
-public:
+  public:
     // IDs beyond this bound are never stored: a file could otherwise make the table grow to
     // 2^31 slots. Sixteen million orders is far beyond any real document.
     static constexpr std::int32_t kMaxOrderId = 16777215;
@@ -23,7 +23,7 @@ public:
     COrderTable& operator=(const COrderTable&) = delete;
 
     // Number of slots minus one; -1 without slots. Never decreases while the table lives.
-    std::int32_t LastIndex() const { return static_cast<std::int32_t>(slots.size()) - 1; }
+    std::int32_t LastIndex() const { return static_cast<std::int32_t>(orderSlots.size()) - 1; }
     bool IsFree(std::int32_t id) const;
     // An empty slot (or an ID without a slot) gives -1.
     void GetStatus(std::int32_t id, std::int32_t& status) const;
@@ -33,12 +33,12 @@ public:
     void PurgeDone();
     void ResetBudget() { budget.Reset(); }
     // An ID outside 0..kMaxOrderId adds nothing.
-    void AddInternal(std::int32_t id, std::string title, std::string costCentre, std::int32_t effort,
-                     std::int32_t employeeId);
+    void AddInternal(std::int32_t id, std::string title, std::string costCentre,
+                     std::int32_t effort, std::int32_t employeeId);
     // Charges the budget first; on refusal issues the budget message and adds nothing. An ID
     // outside 0..kMaxOrderId adds nothing, charges nothing and says nothing.
-    bool AddExternal(std::int32_t id, std::string title, std::string costCentre, std::int32_t effort,
-                     std::string company, std::int32_t cost);
+    bool AddExternal(std::int32_t id, std::string title, std::string costCentre,
+                     std::int32_t effort, std::string company, std::int32_t cost);
     std::int32_t LowestFreeId() const;
 
     // Read-only view of the budget, for reports and tests.
@@ -46,10 +46,11 @@ public:
 
     static bool IsStorableId(std::int32_t id) { return id >= 0 && id <= kMaxOrderId; }
 
-private:
+  private:
     const COrder* Slot(std::int32_t id) const;
     void Place(std::int32_t id, std::unique_ptr<COrder> order);
 
     CBudget budget;
-    std::vector<std::unique_ptr<COrder>> slots;
+    // Not named "slots": Qt defines that word as a macro in every file that includes its headers.
+    std::vector<std::unique_ptr<COrder>> orderSlots;
 };
