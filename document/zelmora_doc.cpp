@@ -42,11 +42,15 @@ void CZelmoraDoc::Store(platform::CArchive& ar) {
         }
     }
     ar << count;
+    // One record reused for every order keeps the texts' storage from one order to the next.
+    // GetData writes every field except an internal order's company, so clearing that one
+    // leaves the record as a fresh one would be.
+    OrderData data;
     for (std::int32_t i = m_orderTable.LastIndex(); i >= 0; --i) {
         if (m_orderTable.IsFree(i)) {
             continue;
         }
-        OrderData data;
+        data.company.clear();
         m_orderTable.GetData(i, data);
         ar << data.id << data.title << data.costCentre << data.effort << data.employeeId
            << data.cost << data.company << data.status;
@@ -59,7 +63,8 @@ void CZelmoraDoc::Load(platform::CArchive& ar) {
     ar >> count;
     // The count only bounds the loop; nothing is reserved from it, since a damaged file may
     // claim two billion records in a few bytes.
-    for (std::int32_t record = 1; record <= count && count > 0; ++record) {
+    for (std::int32_t record = 0; record < count;) {
+        ++record;  // counted up before use, so even a count of INT_MAX never overflows it
         OrderData data;
         try {
             ar >> data.id >> data.title >> data.costCentre >> data.effort >> data.employeeId >>
@@ -79,9 +84,8 @@ void CZelmoraDoc::Load(platform::CArchive& ar) {
                                      data.effort, data.employeeId);
             m_orderTable.SetStatus(data.status, data.id);
         } else if (data.employeeId == 0) {
-            if (m_orderTable.AddExternal(data.id, std::move(data.title),
-                                         std::move(data.costCentre), data.effort,
-                                         std::move(data.company), data.cost)) {
+            if (m_orderTable.AddExternal(data.id, std::move(data.title), std::move(data.costCentre),
+                                         data.effort, std::move(data.company), data.cost)) {
                 m_orderTable.SetStatus(data.status, data.id);
             }
         }
