@@ -19,7 +19,9 @@ std::string& AppNameStorage() {
     return name;
 }
 
-QString ToQString(const std::string& utf8) { return QString::fromUtf8(utf8.data(), utf8.size()); }
+QString ToQString(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), utf8.size());
+}
 
 std::string OpenFailureReason(const QString& path) {
     const QFileInfo info(path);
@@ -28,6 +30,9 @@ std::string OpenFailureReason(const QString& path) {
     }
     if (info.isDir()) {
         return "Der Name bezeichnet einen Ordner, keine Datei.";
+    }
+    if (!info.isFile()) {
+        return "Der Name bezeichnet keine gewöhnliche Datei.";
     }
     if (!info.isReadable()) {
         return "Zugriff verweigert.";
@@ -50,9 +55,13 @@ std::string SaveOpenFailureReason(const QString& path) {
 
 }  // namespace
 
-void SetAppName(std::string name) { AppNameStorage() = std::move(name); }
+void SetAppName(std::string name) {
+    AppNameStorage() = std::move(name);
+}
 
-const std::string& AppName() { return AppNameStorage(); }
+const std::string& AppName() {
+    return AppNameStorage();
+}
 
 std::string FileNameOf(const std::string& path) {
     return QFileInfo(ToQString(path)).fileName().toStdString();
@@ -97,9 +106,13 @@ bool CDocument::WriteTo(QIODevice& device, std::string& reason) {
 
 bool CDocument::OnOpenDocument(const std::string& path) {
     const QString qpath = ToQString(path);
-    const std::string failure = "Die Datei „" + FileNameOf(path) + "“ konnte nicht geöffnet werden.";
+    const std::string failure =
+        "Die Datei „" + FileNameOf(path) + "“ konnte nicht geöffnet werden.";
     QFile file(qpath);
-    if (QFileInfo(qpath).isDir() || !file.open(QIODevice::ReadOnly)) {
+    // Only regular files: opening a named pipe would wait for a writer for ever, and a device
+    // reports size 0 whatever it holds.
+    const QFileInfo info(qpath);
+    if ((info.exists() && !info.isFile()) || !file.open(QIODevice::ReadOnly)) {
         Report(failure + "\n" + OpenFailureReason(qpath));
         return false;
     }
@@ -144,7 +157,9 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     return true;
 }
 
-void CDocument::SetModifiedFlag(bool value) { modified = value; }
+void CDocument::SetModifiedFlag(bool value) {
+    modified = value;
+}
 
 void CDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
     pathName = QFileInfo(ToQString(path)).absoluteFilePath().toStdString();
@@ -177,9 +192,9 @@ bool CDocument::SaveModified() {
         return true;
     }
     const std::string name = pathName.empty() ? title : FileNameOf(pathName);
-    const int answer = Services().MessageBox(
-        {"Änderungen in " + name + " speichern?", AppName(), MessageIcon::Warning,
-         MessageButtons::YesNoCancel, host != nullptr ? host->DialogOwner() : nullptr});
+    const int answer = Services().MessageBox({"Änderungen in " + name + " speichern?", AppName(),
+                                              MessageIcon::Warning, MessageButtons::YesNoCancel,
+                                              host != nullptr ? host->DialogOwner() : nullptr});
     if (answer == IDCANCEL) {
         return false;
     }
@@ -189,7 +204,9 @@ bool CDocument::SaveModified() {
     return true;
 }
 
-bool CDocument::DoFileSave() { return DoSave(pathName); }
+bool CDocument::DoFileSave() {
+    return DoSave(pathName);
+}
 
 bool CDocument::DoSave(const std::string& path, bool replace) {
     std::string target = path;
@@ -218,9 +235,13 @@ bool CDocument::DoSave(const std::string& path, bool replace) {
     return true;
 }
 
-void CDocument::OnFileSave() { DoFileSave(); }
+void CDocument::OnFileSave() {
+    DoFileSave();
+}
 
-void CDocument::OnFileSaveAs() { DoSave(std::string()); }
+void CDocument::OnFileSaveAs() {
+    DoSave(std::string());
+}
 
 bool CDocument::OnCmdMsg(unsigned id) {
     static const CommandMapEntry<CDocument> kCommandMap[] = {

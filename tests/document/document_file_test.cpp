@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -51,12 +52,15 @@ class DocumentFile : public DocumentTest {
 
 TEST_F(DocumentFile, OpenThatCannotReadTheFileReportsAndReturnsFalse) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.zmr"));
+    ASSERT_EQ(mkfifo(Path("rohr.zmr").toLocal8Bit().constData(), 0600), 0);
     struct Case {
         const char* name;
         const char* reason;
     };
     for (const Case c : {Case{"fehlt.zmr", "Die Datei existiert nicht."},
-                         Case{"ordner.zmr", "Der Name bezeichnet einen Ordner, keine Datei."}}) {
+                         Case{"ordner.zmr", "Der Name bezeichnet einen Ordner, keine Datei."},
+                         // A named pipe would block the open until someone writes to it.
+                         Case{"rohr.zmr", "Der Name bezeichnet keine gewöhnliche Datei."}}) {
         SCOPED_TRACE(c.name);
         services.messages.clear();
         EXPECT_FALSE(doc.OnOpenDocument(S(Path(c.name))));
