@@ -1,0 +1,112 @@
+// Opens arbitrary bytes as a document through the reader that the window and zmr share, then
+// checks that whatever loaded can be written and read back without losing an order.
+// The model names a member "slots", which Qt's keyword macro would rewrite: model first.
+#include "document/zelmora_doc.h"
+#include "fuzz/silent_services.h"
+#include "platform/core/services.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The round trip walks every slot several times; past this many slots a single input would take
+// seconds under the fuzzer's instrumentation, so large tables are only read. The hostile-document
+// tests save and reload the largest table the reader accepts.
+constexpr std::int32_t kRoundTripSlots = 1 << 16;
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "open_document: %s\n", what);
+    std::abort();
+}
+
+std::vector<OrderData> OrdersOf(const COrderTable& table) {
+    std::vector<OrderData> orders;
+    for (std::int32_t i = 0; i <= table.LastIndex(); ++i) {
+        if (!table.IsFree(i)) {
+            OrderData data;
+            table.GetData(i, data);
+            orders.push_back(std::move(data));
+        }
+    }
+    return orders;
+}
+
+bool SameOrder(const OrderData& a, const OrderData& b) {
+    return a.id == b.id && a.title == b.title && a.costCentre == b.costCentre &&
+           a.effort == b.effort && a.employeeId == b.employeeId && a.cost == b.cost &&
+           a.company == b.company && a.status == b.status;
+}
+
+bool Read(CZelmoraDoc& doc, const QByteArray& bytes, std::string& reason) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) {
+        Fail("buffer does not open");
+    }
+    return doc.ReadFrom(buffer, reason);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    SilentServices services;
+    platform::ScopedServices scope(services);
+
+    const QByteArray input =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    std::string reason;
+    std::vector<OrderData> loaded;
+    QByteArray saved;
+    {
+        CZelmoraDoc doc;
+        if (!Read(doc, input, reason)) {
+            if (reason.empty()) {
+                Fail("a failed read gives no reason");
+            }
+            return 0;
+        }
+        if (doc.m_orderTable.LastIndex() >= kRoundTripSlots) {
+            return 0;
+        }
+        loaded = OrdersOf(doc.m_orderTable);
+        QBuffer out(&saved);
+        out.open(QIODevice::WriteOnly);
+        if (!doc.WriteTo(out, reason)) {
+            // Only a text the code page cannot hold (from the wide form) may stop a save.
+            if (reason.empty()) {
+                Fail("a failed write gives no reason");
+            }
+            return 0;
+        }
+    }
+
+    // What the writer wrote, the reader must read. The budget is charged again in the saved
+    // (descending) order, so an external order may now be refused; then it is the only loss.
+    CZelmoraDoc again;
+    const std::size_t messagesBefore = services.messageCount;
+    if (!Read(again, saved, reason)) {
+        Fail("a saved document does not read back");
+    }
+    const std::vector<OrderData> reloaded = OrdersOf(again.m_orderTable);
+    const bool refusals = services.messageCount != messagesBefore;
+    if (reloaded.size() > loaded.size() || (!refusals && reloaded.size() != loaded.size())) {
+        Fail("the saved document holds other orders");
+    }
+    std::size_t k = 0;
+    for (const OrderData& order : reloaded) {
+        while (k < loaded.size() && loaded[k].id != order.id) {
+            ++k;
+        }
+        if (k == loaded.size() || !SameOrder(loaded[k], order)) {
+            Fail("an order changed on its way through the file");
+        }
+    }
+    return 0;
+}
