@@ -74,7 +74,7 @@ bool COrderTable::AddExternal(std::int32_t id, std::string title, std::string co
         return false;
     }
     if (!budget.Charge(cost, effort)) {
-        platform::Services().MessageBox({"Abgebrochen wegen Budgetüberschreitung...", "Fehler...",
+        platform::Services().MessageBox({kBudgetMessage, kBudgetCaption,
                                          platform::MessageIcon::Error, platform::MessageButtons::Ok,
                                          nullptr});
         return false;

@@ -16,6 +16,9 @@ class COrderTable {
     // IDs beyond this bound are never stored: a file could otherwise make the table grow to
     // 2^31 slots. Sixteen million orders is far beyond any real document.
     static constexpr std::int32_t kMaxOrderId = 16777215;
+    // The one message the model issues: an external order that the budget refuses.
+    static constexpr const char* kBudgetMessage = "Abgebrochen wegen Budgetüberschreitung...";
+    static constexpr const char* kBudgetCaption = "Fehler...";
 
     COrderTable() = default;
     virtual ~COrderTable() = default;

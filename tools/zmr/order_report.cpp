@@ -1,0 +1,153 @@
+#include "tools/zmr/order_report.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/core/number_text.h"
+#include "tools/zmr/text_forms.h"
+
+namespace zmr {
+
+namespace {
+
+template <class Visit>
+void ForEachOrder(const COrderTable& table, Visit visit) {
+    const std::int32_t last = table.LastIndex();
+    for (std::int32_t id = 0; id <= last; ++id) {
+        if (!table.IsFree(id)) {
+            OrderData data;
+            table.GetData(id, data);
+            visit(data);
+        }
+    }
+}
+
+constexpr std::size_t kColumns = 8;
+constexpr std::array<const char*, kColumns> kHeadings = {
+    "ID", "Titel", "Kostenstelle", "Aufwand", "Bearbeiter ID", "Kosten", "Firmenname", "Status"};
+// Numbers stand right-aligned.
+constexpr std::array<bool, kColumns> kRight = {true, false, false, true, true, true, false, false};
+// A very long text would otherwise widen its column for every row; it overflows its cell instead.
+constexpr std::size_t kMaxColumnWidth = 40;
+
+std::array<std::string, kColumns> Cells(const OrderData& data) {
+    return {platform::DecimalText(data.id),
+            OneLine(data.title),
+            OneLine(data.costCentre),
+            platform::DecimalText(data.effort),
+            platform::DecimalText(data.employeeId),
+            platform::DecimalText(data.cost),
+            OneLine(data.company),
+            StatusText(data.status)};
+}
+
+void WriteRow(const std::array<std::string, kColumns>& cells,
+              const std::array<std::size_t, kColumns>& widths, BufferedWriter& out) {
+    std::string& line = out.Buffer();
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        const std::size_t width = DisplayWidth(cells[c]);
+        const std::size_t pad = width < widths[c] ? widths[c] - width : 0;
+        if (c > 0) {
+            line.append(2, ' ');
+        }
+        if (kRight[c]) {
+            line.append(pad, ' ');
+            line.append(cells[c]);
+        } else {
+            line.append(cells[c]);
+            if (c + 1 < kColumns) {
+                line.append(pad, ' ');
+            }
+        }
+    }
+    line.push_back('\n');
+    out.FlushIfFull();
+}
+
+}  // namespace
+
+void WriteTable(const COrderTable& table, BufferedWriter& out) {
+    std::array<std::size_t, kColumns> widths{};
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        widths[c] = DisplayWidth(kHeadings[c]);
+    }
+    std::size_t count = 0;
+    ForEachOrder(table, [&](const OrderData& data) {
+        const auto cells = Cells(data);
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            widths[c] = std::max(widths[c], std::min(DisplayWidth(cells[c]), kMaxColumnWidth));
+        }
+        ++count;
+    });
+    std::array<std::string, kColumns> headings;
+    std::copy(kHeadings.begin(), kHeadings.end(), headings.begin());
+    WriteRow(headings, widths, out);
+    ForEachOrder(table, [&](const OrderData& data) { WriteRow(Cells(data), widths, out); });
+    out << '\n'
+        << (count == 1 ? std::string("1 Auftrag") : std::to_string(count) + " Aufträge")
+        << ", verbleibendes Budget " << table.RemainingBudget() << '\n';
+}
+
+void WriteJson(const COrderTable& table, int budgetMessages, BufferedWriter& out) {
+    std::string& json = out.Buffer();
+    json.append("{\"orders\":[");
+    bool first = true;
+    ForEachOrder(table, [&](const OrderData& data) {
+        if (!first) {
+            json.push_back(',');
+        }
+        first = false;
+        json.append("{\"id\":").append(platform::DecimalText(data.id));
+        json.append(",\"kind\":").append(data.company.empty() ? "\"internal\"" : "\"external\"");
+        json.append(",\"title\":");
+        AppendJsonString(data.title, json);
+        json.append(",\"costCentre\":");
+        AppendJsonString(data.costCentre, json);
+        json.append(",\"effort\":").append(platform::DecimalText(data.effort));
+        json.append(",\"employeeId\":").append(platform::DecimalText(data.employeeId));
+        json.append(",\"cost\":").append(platform::DecimalText(data.cost));
+        json.append(",\"company\":");
+        AppendJsonString(data.company, json);
+        json.append(",\"status\":").append(platform::DecimalText(data.status));
+        json.push_back('}');
+        out.FlushIfFull();
+    });
+    json.append("],\"remainingBudget\":").append(platform::DecimalText(table.RemainingBudget()));
+    json.append(",\"budgetMessages\":").append(std::to_string(budgetMessages));
+    json.append("}\n");
+    out.FlushIfFull();
+}
+
+void WriteCsv(const COrderTable& table, char delimiter, BufferedWriter& out) {
+    std::string& csv = out.Buffer();
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        if (c > 0) {
+            csv.push_back(delimiter);
+        }
+        AppendCsvField(kHeadings[c], delimiter, csv);
+    }
+    csv.append("\r\n");
+    ForEachOrder(table, [&](const OrderData& data) {
+        // Numbers go through the quoting as well, so that even a digit or "-" as the
+        // delimiter reads back unambiguously.
+        const std::array<std::string, kColumns> fields = {platform::DecimalText(data.id),
+                                                          data.title,
+                                                          data.costCentre,
+                                                          platform::DecimalText(data.effort),
+                                                          platform::DecimalText(data.employeeId),
+                                                          platform::DecimalText(data.cost),
+                                                          data.company,
+                                                          platform::DecimalText(data.status)};
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            if (c > 0) {
+                csv.push_back(delimiter);
+            }
+            AppendCsvField(fields[c], delimiter, csv);
+        }
+        csv.append("\r\n");
+        out.FlushIfFull();
+    });
+}
+
+}  // namespace zmr

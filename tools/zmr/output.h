@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zmr {
+
+// Collects output in a large buffer and hands it to the stream in big pieces, so a million
+// orders print in well under a second. Remembers whether any write failed.
+class BufferedWriter {
+  public:
+    explicit BufferedWriter(std::FILE* stream);
+    ~BufferedWriter();
+    BufferedWriter(const BufferedWriter&) = delete;
+    BufferedWriter& operator=(const BufferedWriter&) = delete;
+
+    BufferedWriter& operator<<(std::string_view text);
+    BufferedWriter& operator<<(char c);
+    BufferedWriter& operator<<(std::int32_t value);
+
+    // The buffer to append to directly; Flush() once it has grown large.
+    std::string& Buffer() { return buffer; }
+    void FlushIfFull();
+    // Writes everything out; false when any write so far failed.
+    bool Flush();
+
+  private:
+    std::FILE* stream;
+    std::string buffer;
+    bool failed = false;
+};
+
+}  // namespace zmr

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdio>
+
+#include "platform/core/services.h"
+
+namespace zmr {
+
+// Services for a program without a window: each message becomes one line on standard error
+// (the budget refusal exactly as its text, others as their text with line breaks joined), every
+// question gets its default answer and file dialogs are cancelled.
+class ZmrServices : public platform::IServices {
+  public:
+    explicit ZmrServices(std::FILE* errors = stderr) : errors(errors) {}
+
+    int MessageBox(const platform::MessageBoxRequest& request) override;
+    std::optional<std::string> GetOpenFileName(const platform::FileDialogRequest& request) override;
+    std::optional<std::string> GetSaveFileName(const platform::FileDialogRequest& request) override;
+
+    // How many budget refusals were reported since the last reset.
+    int BudgetMessages() const { return budgetMessages; }
+
+  private:
+    std::FILE* errors;
+    int budgetMessages = 0;
+};
+
+}  // namespace zmr
