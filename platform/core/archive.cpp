@@ -31,6 +31,33 @@ void AppendUtf8(char32_t cp, std::string& out) {
     }
 }
 
+// Bytes of the length prefix of a text: one below 255, FF + 2 bytes below 0xFFFE, else
+// FF FF FF + 4 bytes.
+std::size_t TextPrefixSize(std::size_t length) {
+    return length < 0xFF ? 1 : length < 0xFFFE ? 3 : 7;
+}
+
+void WriteTextPrefix(char* out, std::size_t length) {
+    if (length < 0xFF) {
+        out[0] = static_cast<char>(length);
+    } else if (length < 0xFFFE) {
+        out[0] = '\xFF';
+        out[1] = static_cast<char>(length & 0xFF);
+        out[2] = static_cast<char>((length >> 8) & 0xFF);
+    } else {
+        out[0] = out[1] = out[2] = '\xFF';
+        for (int k = 0; k < 4; ++k) {
+            out[3 + k] = static_cast<char>((length >> (8 * k)) & 0xFF);
+        }
+    }
+}
+
+CArchiveException UnstorableText() {
+    return CArchiveException(CArchiveException::badText,
+                             "Ein Text enthält Zeichen, die in der Datei nicht gespeichert "
+                             "werden können.");
+}
+
 }  // namespace
 
 CArchiveException::CArchiveException(Cause cause, std::string reason)
@@ -142,32 +169,38 @@ CArchive& CArchive::operator>>(std::int32_t& value) {
 }
 
 CArchive& CArchive::operator<<(const std::string& utf8) {
+    // The code-page form is never longer than the UTF-8 one, so a text that fits the buffer at
+    // its UTF-8 length is encoded straight into it, behind room for the longest prefix it can
+    // need.
+    const std::size_t guess = TextPrefixSize(utf8.size());
+    if (guess + utf8.size() <= buffer.size()) {
+        if (buffer.size() - pos < guess + utf8.size()) {
+            Flush();
+        }
+        char* const start = buffer.data() + pos;
+        const std::size_t length = EncodeUtf8AsCp1252(utf8, start + guess);
+        if (length == kNotEncodable) {
+            throw UnstorableText();
+        }
+        const std::size_t prefix = TextPrefixSize(length);
+        if (prefix != guess) {
+            std::memmove(start + prefix, start + guess, length);
+        }
+        WriteTextPrefix(start, length);
+        pos += prefix + length;
+        return *this;
+    }
     scratch.clear();
     if (!AppendUtf8AsCp1252(utf8, scratch)) {
-        throw CArchiveException(CArchiveException::badText,
-                                "Ein Text enthält Zeichen, die in der Datei nicht gespeichert "
-                                "werden können.");
+        throw UnstorableText();
     }
     const std::size_t length = scratch.size();
-    if (length < 0xFF) {
-        const char b = static_cast<char>(length);
-        WriteBytes(&b, 1);
-    } else if (length < 0xFFFE) {
-        const char b[3] = {'\xFF', static_cast<char>(length & 0xFF),
-                           static_cast<char>((length >> 8) & 0xFF)};
-        WriteBytes(b, 3);
-    } else if (length <= 0xFFFFFFFEu) {
-        const char b[7] = {'\xFF',
-                           '\xFF',
-                           '\xFF',
-                           static_cast<char>(length & 0xFF),
-                           static_cast<char>((length >> 8) & 0xFF),
-                           static_cast<char>((length >> 16) & 0xFF),
-                           static_cast<char>((length >> 24) & 0xFF)};
-        WriteBytes(b, 7);
-    } else {
+    if (length > 0xFFFFFFFEu) {
         throw CArchiveException(CArchiveException::badText, "Ein Text ist zu lang.");
     }
+    char prefix[7];
+    WriteTextPrefix(prefix, length);
+    WriteBytes(prefix, TextPrefixSize(length));
     WriteBytes(scratch.data(), length);
     return *this;
 }

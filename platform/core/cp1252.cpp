@@ -14,19 +14,6 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98..9F
 };
 
-void AppendUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 int HighControlIndex(char32_t cp) {
     for (std::size_t i = 0; i < kHighControls.size(); ++i) {
         if (kHighControls[i] == cp) {
@@ -36,17 +23,58 @@ int HighControlIndex(char32_t cp) {
     return -1;
 }
 
+// UTF-8 of the bytes 0x80..0xFF, and for every byte how many bytes its UTF-8 form adds.
+struct Utf8OfHigh {
+    std::array<std::array<char, 3>, 128> bytes{};
+    std::array<unsigned char, 256> extra{};
+};
+
+constexpr Utf8OfHigh MakeUtf8OfHigh() {
+    Utf8OfHigh table;
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+        const char32_t cp = byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
+        auto& bytes = table.bytes[byte - 0x80];
+        if (cp < 0x800) {
+            bytes = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0};
+            table.extra[byte] = 1;
+        } else {
+            bytes = {static_cast<char>(0xE0 | (cp >> 12)),
+                     static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                     static_cast<char>(0x80 | (cp & 0x3F))};
+            table.extra[byte] = 2;
+        }
+    }
+    return table;
+}
+
+constexpr Utf8OfHigh kUtf8OfHigh = MakeUtf8OfHigh();
+
 }  // namespace
 
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& out) {
+    // Texts are mostly ASCII: measure first, then grow the output once and fill it in place.
+    std::size_t extra = 0;
+    for (const char c : cp1252) {
+        extra += kUtf8OfHigh.extra[static_cast<unsigned char>(c)];
+    }
+    if (extra == 0) {
+        out.append(cp1252);
+        return;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + cp1252.size() + extra);
+    char* p = out.data() + start;
     for (const char c : cp1252) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
-            out.push_back(c);
-        } else if (byte < 0xA0) {
-            AppendUtf8(kHighControls[byte - 0x80], out);
+            *p++ = c;
         } else {
-            AppendUtf8(byte, out);
+            const auto& bytes = kUtf8OfHigh.bytes[byte - 0x80];
+            const std::size_t size = 1 + kUtf8OfHigh.extra[byte];
+            for (std::size_t k = 0; k < size; ++k) {
+                p[k] = bytes[k];
+            }
+            p += size;
         }
     }
 }
@@ -73,16 +101,17 @@ unsigned char Cp1252ByteOf(char32_t cp) {
     return index < 0 ? '?' : static_cast<unsigned char>(0x80 + index);
 }
 
-bool AppendUtf8AsCp1252(std::string_view utf8, std::string& out) {
-    std::size_t i = 0;
-    const std::size_t n = utf8.size();
-    while (i < n) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
-            ++i;
+std::size_t EncodeUtf8AsCp1252(std::string_view utf8, char* out) {
+    char* const first = out;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    while (p != end) {
+        // ASCII is the same in both forms; most texts are nothing else.
+        if (*p < 0x80) {
+            *out++ = static_cast<char>(*p++);
             continue;
         }
+        const unsigned lead = *p;
         char32_t cp = 0;
         std::size_t length = 0;
         if ((lead & 0xE0) == 0xC0) {
@@ -93,25 +122,36 @@ bool AppendUtf8AsCp1252(std::string_view utf8, std::string& out) {
             length = 3;
         } else {
             // Four-byte sequences lie outside the code page anyway; stray bytes are invalid.
-            return false;
+            return kNotEncodable;
         }
-        if (i + length > n) {
-            return false;
+        if (static_cast<std::size_t>(end - p) < length) {
+            return kNotEncodable;
         }
         for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
+            if ((p[k] & 0xC0) != 0x80) {
+                return kNotEncodable;
             }
-            cp = (cp << 6) | (next & 0x3F);
+            cp = (cp << 6) | (p[k] & 0x3F);
         }
         const bool overlong = (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800);
         if (overlong || !IsCp1252Representable(cp)) {
-            return false;
+            return kNotEncodable;
         }
-        out.push_back(static_cast<char>(Cp1252ByteOf(cp)));
-        i += length;
+        *out++ = static_cast<char>(Cp1252ByteOf(cp));
+        p += length;
     }
+    return static_cast<std::size_t>(out - first);
+}
+
+bool AppendUtf8AsCp1252(std::string_view utf8, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    const std::size_t written = EncodeUtf8AsCp1252(utf8, out.data() + start);
+    if (written == kNotEncodable) {
+        out.resize(start);
+        return false;
+    }
+    out.resize(start + written);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 // Appends the Windows-1252 form of utf8 to out. False (out then holds a partial result) when
 // the text is not valid UTF-8 or holds a character the code page cannot store.
 bool AppendUtf8AsCp1252(std::string_view utf8, std::string& out);
+
+// Writes the Windows-1252 form of utf8 to out, which must have room for utf8.size() bytes (the
+// code-page form is never longer). Returns the number of bytes written, or kNotEncodable when
+// AppendUtf8AsCp1252 would fail.
+inline constexpr std::size_t kNotEncodable = static_cast<std::size_t>(-1);
+std::size_t EncodeUtf8AsCp1252(std::string_view utf8, char* out);
 
 // True when the code point can be stored in Windows-1252.
 bool IsCp1252Representable(char32_t codePoint);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct ChildResult {
+    int exitCode = -1;   // -1 when the child could not be started or did not exit normally
+    std::string output;  // what the child wrote to standard output
+    double seconds = 0;  // wall time from fork to the child's exit
+};
+
+// Runs program with args (fork + exec), capturing standard output; extra environment entries
+// ("NAME=value") are added to the child's environment.
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::vector<std::string>& extraEnvironment = {});
+
+// Path of the running executable.
+std::string SelfPath();
+
+}  // namespace bench

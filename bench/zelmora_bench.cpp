@@ -1,0 +1,266 @@
+// Times a document of 1 000, 100 000 and 1 000 000 orders through open, save, reset, purge and
+// the lowest-free-ID scan, each beside the floor the machine sets for it, and ends with one line
+// of ratios. Run it from a Release build: scripts/bench.sh.
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/child_process.h"
+#include "bench/floors.h"
+#include "bench/order_generator.h"
+#include "bench/sqlite_peer.h"
+#include "bench/timing.h"
+#include "document/zelmora_doc.h"
+#include "platform/core/services.h"
+
+namespace {
+
+constexpr std::uint32_t kSeed = 20240611;
+
+struct Options {
+    std::vector<std::int32_t> sizes{1000, 100000, 1000000};
+    bool smoke = false;
+};
+
+// Figures of one size, in seconds (whole operation) unless named otherwise.
+struct Figures {
+    std::int32_t orders = 0;
+    std::int64_t fileBytes = 0;
+    double read = 0, walk = 0, open = 0, sqlite = 0, save = 0, write = 0;
+    double reset = 0, purge = 0, lowestFree = 0;
+    double rssPerOrder = -1;
+};
+
+int Reps(std::int32_t orders, bool smoke) {
+    if (smoke) {
+        return 1;
+    }
+    return orders >= 1000000 ? 5 : orders >= 100000 ? 9 : 31;
+}
+
+bool Fail(const char* what) {
+    std::fprintf(stderr, "zelmora_bench: %s\n", what);
+    return false;
+}
+
+void Line(const char* name, double seconds, std::int32_t orders, const std::string& ratios) {
+    std::printf("  %-22s %10.3f ms %9.1f ns/order   %s\n", name, seconds * 1e3,
+                seconds * 1e9 / orders, ratios.c_str());
+}
+
+std::string Ratio(const char* floor, double value, double base) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%5.2f x %s", value / base, floor);
+    return text;
+}
+
+// Child mode: resident bytes per order that opening the file adds to a fresh process.
+int RssChild(const std::string& path) {
+    platform::RecordingServices quiet;
+    platform::ScopedServices scoped(quiet);
+    auto doc = std::make_unique<CZelmoraDoc>();
+    const std::int64_t before = bench::ResidentBytes();
+    if (!doc->OnOpenDocument(path)) {
+        return 1;
+    }
+    const std::int64_t after = bench::ResidentBytes();
+    std::int32_t orders = 0;
+    for (std::int32_t i = 0; i <= doc->m_orderTable.LastIndex(); ++i) {
+        orders += doc->m_orderTable.IsFree(i) ? 0 : 1;
+    }
+    std::printf("%.1f\n", orders > 0 ? static_cast<double>(after - before) / orders : 0.0);
+    return 0;
+}
+
+bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Figures& f) {
+    const std::string base = dir.toStdString() + "/orders-" + std::to_string(orders);
+    const std::string zmr = base + ".zmr";
+    const std::string saved = base + "-saved.zmr";
+    const std::string plain = base + "-plain.zmr";
+    const std::string db = base + ".sqlite";
+    const int reps = Reps(orders, options.smoke);
+    f.orders = orders;
+
+    platform::RecordingServices recorder;
+    platform::ScopedServices scoped(recorder);
+
+    // The document as a user would have it: generated through the table, saved once.
+    auto source = std::make_unique<CZelmoraDoc>();
+    bench::GenerateOrders(orders, kSeed, source->m_orderTable);
+    const std::uint64_t checksum = bench::TableChecksum(source->m_orderTable);
+    if (!recorder.messages.empty()) {
+        return Fail("the budget refused a generated order");
+    }
+    if (!source->OnSaveDocument(zmr) || !bench::WriteSqlite(source->m_orderTable, db)) {
+        return Fail("could not write the test files");
+    }
+
+    std::vector<char> bytes;
+    f.read = bench::Best(reps, [&] { bytes = bench::ReadFileBytes(zmr); });
+    f.fileBytes = static_cast<std::int64_t>(bytes.size());
+    std::int64_t fold = 0;
+    f.walk = bench::Best(reps, [&] { fold = bench::WalkRecords(bytes); });
+    if (fold < 0) {
+        return Fail("the walk found the file short");
+    }
+
+    // Open into a fresh document, as at start-up with a file; destroying it is not timed.
+    std::unique_ptr<CZelmoraDoc> doc;
+    bool opened = true;
+    f.open = bench::Best(
+        reps, [&] { doc = std::make_unique<CZelmoraDoc>(); },
+        [&] { opened = opened && doc->OnOpenDocument(zmr); },
+        [&] {
+            opened = opened && bench::TableChecksum(doc->m_orderTable) == checksum;
+            doc.reset();
+        });
+    if (!opened || !recorder.messages.empty()) {
+        return Fail("open did not give back the orders written");
+    }
+
+    std::vector<OrderData> rows;
+    f.sqlite = bench::Best(
+        reps, [&] { rows = {}; }, [&] { rows = bench::ReadSqlite(db); }, [] {});
+    if (rows.size() != static_cast<std::size_t>(orders)) {
+        return Fail("the database did not give back every order");
+    }
+
+    bool savedOk = true;
+    f.save = bench::Best(reps, [&] { savedOk = savedOk && source->OnSaveDocument(saved); });
+    f.write = bench::Best(reps, [&] { savedOk = savedOk && bench::WriteInOneGo(plain, bytes); });
+    if (!savedOk || bench::ReadFileBytes(saved) != bytes) {
+        return Fail("save did not write the same bytes");
+    }
+
+    // Reset and purge work on an opened document; opening it again is not timed.
+    auto OpenDoc = [&] {
+        doc = std::make_unique<CZelmoraDoc>();
+        doc->OnOpenDocument(zmr);
+    };
+    auto DropDoc = [&] { doc.reset(); };
+    f.reset = bench::Best(
+        reps, OpenDoc, [&] { doc->OnNewDocument(); }, DropDoc);
+    f.purge = bench::Best(
+        reps, OpenDoc, [&] { doc->m_orderTable.PurgeDone(); }, DropDoc);
+
+    std::int32_t lowest = 0;
+    const int scans = options.smoke ? 1 : 5;
+    f.lowestFree = bench::Best(reps,
+                               [&] {
+                                   for (int i = 0; i < scans; ++i) {
+                                       lowest += source->m_orderTable.LowestFreeId();
+                                   }
+                               }) /
+                   scans;
+    if (lowest != orders * scans * reps) {
+        return Fail("the lowest free ID of a full table is not its size");
+    }
+
+    const bench::ChildResult rss = bench::RunChild(bench::SelfPath(), {"--rss-child", zmr});
+    if (rss.exitCode == 0) {
+        f.rssPerOrder = std::atof(rss.output.c_str());
+    }
+    return true;
+}
+
+void Print(const Figures& f) {
+    const std::int32_t n = f.orders;
+    std::printf("\n%d orders, file %.1f MB (%.1f bytes/order)\n", n, f.fileBytes / 1e6,
+                static_cast<double>(f.fileBytes) / n);
+    Line("read file (floor)", f.read, n, "");
+    Line("walk records (floor)", f.walk, n, Ratio("read", f.walk, f.read));
+    Line("open document", f.open, n,
+         Ratio("walk", f.open, f.walk) + "  " + Ratio("sqlite", f.open, f.sqlite));
+    Line("sqlite read (peer)", f.sqlite, n, Ratio("walk", f.sqlite, f.walk));
+    Line("write in one go (floor)", f.write, n, "");
+    Line("save document", f.save, n, Ratio("write", f.save, f.write));
+    Line("table reset (New)", f.reset, n, Ratio("open", f.reset, f.open));
+    Line("purge done", f.purge, n, Ratio("open", f.purge, f.open));
+    Line("lowest free id, full", f.lowestFree, n, Ratio("walk", f.lowestFree, f.walk));
+    if (f.rssPerOrder >= 0) {
+        std::printf("  %-22s %10.1f B/order\n", "resident, open", f.rssPerOrder);
+    }
+}
+
+void PrintLinearity(const std::vector<Figures>& all) {
+    if (all.size() < 2) {
+        return;
+    }
+    const Figures& small = all[all.size() - 2];
+    const Figures& large = all.back();
+    auto per = [](double s, const Figures& f) { return s / f.orders; };
+    std::printf("\nper-order time at %d against %d orders (1.0 = linear):\n", large.orders,
+                small.orders);
+    const std::pair<const char*, double Figures::*> items[] = {
+        {"open", &Figures::open},   {"save", &Figures::save},         {"reset", &Figures::reset},
+        {"purge", &Figures::purge}, {"lowest", &Figures::lowestFree},
+    };
+    for (const auto& [name, member] : items) {
+        std::printf("  %s=%.2f", name, per(large.*member, large) / per(small.*member, small));
+    }
+    std::printf("\n");
+}
+
+void PrintRatios(const Figures& f) {
+    std::printf("\nRATIOS open/walk=%.2f open/sqlite=%.2f save/write=%.2f rss/order=%.0fB\n",
+                f.open / f.walk, f.open / f.sqlite, f.save / f.write, f.rssPerOrder);
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) {
+            options.smoke = true;
+            options.sizes = {1000};
+        } else if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
+            options.sizes.clear();
+            for (const char* p = argv[++i]; *p != '\0';) {
+                char* next = nullptr;
+                options.sizes.push_back(static_cast<std::int32_t>(std::strtol(p, &next, 10)));
+                p = *next == ',' ? next + 1 : next;
+                if (options.sizes.back() <= 0) {
+                    return false;
+                }
+            }
+        } else {
+            return false;
+        }
+    }
+    return !options.sizes.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--rss-child") == 0) {
+        return RssChild(argv[2]);
+    }
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: zelmora_bench [--smoke | --sizes N,N,...]\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "zelmora_bench: no temporary folder\n");
+        return 1;
+    }
+    std::vector<Figures> all;
+    for (const std::int32_t orders : options.sizes) {
+        Figures f;
+        if (!RunSize(orders, options, dir.path(), f)) {
+            return 1;
+        }
+        Print(f);
+        std::fflush(stdout);
+        all.push_back(f);
+    }
+    PrintLinearity(all);
+    PrintRatios(all.back());
+    return 0;
+}
