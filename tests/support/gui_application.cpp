@@ -1,0 +1,53 @@
+#include "tests/support/gui_application.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <memory>
+
+namespace testsupport {
+
+namespace {
+
+std::unique_ptr<QTemporaryDir>& Home() {
+    static std::unique_ptr<QTemporaryDir> home;
+    return home;
+}
+
+std::unique_ptr<QApplication>& Application() {
+    static std::unique_ptr<QApplication> application;
+    return application;
+}
+
+// Ends the application when the tests are over, while Qt's own statics are still alive: a
+// QApplication destroyed as a static after main returns crashes.
+class ApplicationEnvironment : public testing::Environment {
+  public:
+    void TearDown() override {
+        Application().reset();
+        Home().reset();
+    }
+};
+
+}  // namespace
+
+QApplication& GuiApplication() {
+    if (Application() == nullptr) {
+        Home() = std::make_unique<QTemporaryDir>();
+        const QByteArray path = Home()->path().toLocal8Bit();
+        ::setenv("HOME", path.constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", (path + "/config").constData(), 1);
+        QStandardPaths::setTestModeEnabled(true);
+        static int argc = 1;
+        static char name[] = "zelmora-test";
+        static char* argv[] = {name, nullptr};
+        Application() = std::make_unique<QApplication>(argc, argv);
+        testing::AddGlobalTestEnvironment(new ApplicationEnvironment);  // gtest takes ownership
+    }
+    return *Application();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,12 @@
+#pragma once
+
+class QApplication;
+
+namespace testsupport {
+
+// The one QApplication of a GUI test program, created on first use. Before it starts, HOME and
+// XDG_CONFIG_HOME point at a temporary folder and QStandardPaths is in test mode, so no test
+// reads or writes the user's own settings.
+QApplication& GuiApplication();
+
+}  // namespace testsupport

@@ -1,0 +1,323 @@
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QRadioButton>
+#include <QTest>
+#include <limits>
+#include <vector>
+
+#include "platform/core/services.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/main_window.h"
+#include "tests/support/gui_application.h"
+#include "tests/support/modal_answerer.h"
+
+using namespace platform;
+using testsupport::ModalAnswerer;
+
+namespace {
+
+constexpr int kName = 10;
+constexpr int kCount = 11;
+constexpr int kHidden = 12;
+constexpr int kDisabled = 13;
+constexpr int kRadioA = 20;
+constexpr int kRadioB = 21;
+constexpr int kRadioX = 22;
+constexpr int kRadioY = 23;
+constexpr int kNoTab = 30;
+
+// Two radio groups, a text edit with an access key on its label, a number edit, a hidden
+// and a disabled control, and a button that is no tab stop.
+const DialogTemplate& TestTemplate() {
+    static const DialogTemplate dialog{
+        900,
+        "Prüfdialog",
+        200,
+        120,
+        "MS Sans Serif",
+        8,
+        {
+            {ControlKind::LText, IDC_STATIC, "&Name", 5, 7, 30, 8, 0},
+            {ControlKind::Edit, kName, "", 40, 5, 100, 14, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP},
+            {ControlKind::LText, IDC_STATIC, "Anzahl", 5, 25, 30, 8, 0},
+            {ControlKind::Edit, kCount, "", 40, 23, 60, 14,
+             WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP},
+            {ControlKind::Edit, kDisabled, "", 40, 41, 60, 14,
+             WS_BORDER | WS_TABSTOP | WS_DISABLED},
+            {ControlKind::LText, kHidden, "Versteckt", 110, 43, 40, 8, WS_HIDDEN},
+            {ControlKind::AutoRadioButton, kRadioA, "&Alpha", 5, 60, 50, 10, WS_GROUP | WS_TABSTOP},
+            {ControlKind::AutoRadioButton, kRadioB, "&Beta", 5, 72, 50, 10, WS_TABSTOP},
+            {ControlKind::AutoRadioButton, kRadioX, "&Xeno", 70, 60, 50, 10, WS_GROUP | WS_TABSTOP},
+            {ControlKind::AutoRadioButton, kRadioY, "&Ypsilon", 70, 72, 50, 10, WS_TABSTOP},
+            {ControlKind::PushButton, kNoTab, "Mehr", 145, 60, 50, 14, WS_GROUP},
+            {ControlKind::DefPushButton, IDOK, "OK", 145, 5, 50, 14, WS_TABSTOP},
+            {ControlKind::PushButton, IDCANCEL, "Abbrechen", 145, 22, 50, 14, WS_TABSTOP},
+        }};
+    return dialog;
+}
+
+class CTestDlg : public CDialog {
+  public:
+    explicit CTestDlg(QWidget* parent = nullptr) : CDialog(TestTemplate(), parent) {}
+
+    std::string m_strName;
+    std::int32_t m_nCount = 0;
+    std::int32_t m_nFirst = -1;
+    std::int32_t m_nSecond = -1;
+    std::vector<int> clicks;
+
+  protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, kName, m_strName);
+        DDX_Text(pDX, kCount, m_nCount);
+        DDX_Radio(pDX, kRadioA, m_nFirst);
+        DDX_Radio(pDX, kRadioX, m_nSecond);
+    }
+    bool OnCommand(int id) override {
+        clicks.push_back(id);
+        return CDialog::OnCommand(id);
+    }
+};
+
+class DialogFrameworkTest : public testing::Test {
+  protected:
+    void SetUp() override { testsupport::GuiApplication(); }
+
+    RecordingServices services;
+    ScopedServices installed{services};
+};
+
+QLineEdit* Edit(CDialog& dlg, int id) {
+    return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id));
+}
+
+int IdOf(const CDialog& dlg, const QWidget* widget) {
+    for (const ControlTemplate& control : dlg.Template().controls) {
+        if (dlg.GetDlgItem(control.id) == widget) {
+            return control.id;
+        }
+    }
+    return 0;
+}
+
+TEST(DialogUnitsTest, MapsWithTheFontsBaseUnits) {
+    const DialogBaseUnits units{6, 13};  // the classic 8-point dialog font
+    EXPECT_EQ(MapDialogRect(69, 14, 134, 15, units), QRect(104, 23, 201, 24));
+    EXPECT_EQ(DialogUnitsToPixelsX(271, units), 407);
+    EXPECT_EQ(DialogUnitsToPixelsY(130, units), 211);
+    const DialogBaseUnits wide{8, 16};
+    EXPECT_EQ(MapDialogRect(69, 14, 134, 15, wide), QRect(138, 28, 268, 30));
+}
+
+TEST_F(DialogFrameworkTest, LayoutFollowsTheDialogFont) {
+    CTestDlg dlg;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        const DialogBaseUnits units = BaseUnitsOf(window->font());
+        EXPECT_EQ(units.y, QFontMetrics(window->font()).height());
+        EXPECT_EQ(window->font().pointSize(), 8);
+        EXPECT_EQ(window->size(),
+                  QSize(DialogUnitsToPixelsX(200, units), DialogUnitsToPixelsY(120, units)));
+        EXPECT_EQ(window->minimumSize(), window->maximumSize());  // not resizable
+        EXPECT_EQ(dlg.GetDlgItem(kName)->geometry(), MapDialogRect(40, 5, 100, 14, units));
+        EXPECT_FALSE(window->windowFlags() & Qt::WindowContextHelpButtonHint);
+        EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+        dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST_F(DialogFrameworkTest, ExchangesTextNumberAndRadioGroups) {
+    CTestDlg dlg;
+    dlg.m_strName = "Müller";
+    dlg.m_nCount = -5;
+    dlg.m_nSecond = 1;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        EXPECT_EQ(Edit(dlg, kName)->text(), QString::fromUtf8("Müller"));
+        EXPECT_EQ(Edit(dlg, kCount)->text(), "-5");
+        // -1 leaves its group unchecked; the other group is independent of it.
+        EXPECT_FALSE(dlg.IsDlgButtonChecked(kRadioA));
+        EXPECT_FALSE(dlg.IsDlgButtonChecked(kRadioB));
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(kRadioY));
+        QTest::mouseClick(dlg.GetDlgItem(kRadioB), Qt::LeftButton);
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(kRadioY));
+        Edit(dlg, kCount)->clear();
+        dlg.GotoDlgCtrl(kCount);
+        testsupport::TypeText(window, "42");
+        testsupport::PressKey(window, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName, "Müller");
+    EXPECT_EQ(dlg.m_nCount, 42);
+    EXPECT_EQ(dlg.m_nFirst, 1);
+    EXPECT_EQ(dlg.m_nSecond, 1);
+    EXPECT_EQ(dlg.clicks, (std::vector<int>{kRadioB, IDOK}));
+    EXPECT_EQ(dlg.Window(), nullptr);  // the window lives only while shown
+}
+
+TEST_F(DialogFrameworkTest, NumberThatDoesNotConvertKeepsTheDialogOpen) {
+    CTestDlg dlg;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        for (const char* text : {"", "12a", "2147483648", "-2147483649"}) {
+            dlg.SetDlgItemText(kCount, text);  // as if pasted around the filter
+            dlg.GotoDlgCtrl(kName);
+            testsupport::PressKey(window, Qt::Key_Return);
+            EXPECT_TRUE(window->isVisible()) << text;
+            EXPECT_EQ(window->focusWidget(), dlg.GetDlgItem(kCount)) << text;
+        }
+        dlg.SetDlgItemText(kCount, "-2147483648");
+        testsupport::PressKey(window, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nCount, std::numeric_limits<std::int32_t>::min());
+    ASSERT_EQ(services.messages.size(), 4u);
+    EXPECT_EQ(services.messages[0].icon, MessageIcon::Warning);
+}
+
+TEST_F(DialogFrameworkTest, EscapeAndCloseBoxCancel) {
+    for (const bool useCloseBox : {false, true}) {
+        CTestDlg dlg;
+        ModalAnswerer answer;
+        answer.Then([&](QWidget* window) {
+            testsupport::TypeText(window, "x");
+            if (useCloseBox) {
+                window->close();
+            } else {
+                testsupport::PressKey(window, Qt::Key_Escape);
+            }
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(dlg.m_strName, "");  // cancelling takes nothing back
+        EXPECT_EQ(dlg.clicks, std::vector<int>{IDCANCEL});
+    }
+}
+
+TEST_F(DialogFrameworkTest, StartStateFocusAndTabOrder) {
+    CTestDlg dlg;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        EXPECT_FALSE(dlg.GetDlgItem(kHidden)->isVisibleTo(window));
+        EXPECT_FALSE(dlg.GetDlgItem(kDisabled)->isEnabled());
+        dlg.ShowDlgItem(kHidden);
+        EXPECT_TRUE(dlg.GetDlgItem(kHidden)->isVisible());
+        EXPECT_EQ(window->focusWidget(), dlg.GetDlgItem(kName));
+        // Tab: template order, past labels, the disabled edit and the button without tab stop;
+        // a radio group is one stop.
+        std::vector<int> visited;
+        for (int i = 0; i < 6; ++i) {
+            testsupport::PressKey(window, Qt::Key_Tab);
+            visited.push_back(IdOf(dlg, window->focusWidget()));
+        }
+        EXPECT_EQ(visited, (std::vector<int>{kCount, kRadioA, kRadioX, IDOK, IDCANCEL, kName}));
+        dlg.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+}
+
+TEST_F(DialogFrameworkTest, ArrowKeysAndAccessKeysChooseRadioButtons) {
+    CTestDlg dlg;
+    dlg.m_nFirst = 0;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        dlg.GotoDlgCtrl(kRadioA);
+        testsupport::PressKey(window, Qt::Key_Down);
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(kRadioB));
+        EXPECT_EQ(window->focusWidget(), dlg.GetDlgItem(kRadioB));
+        EXPECT_FALSE(dlg.IsDlgButtonChecked(kRadioX));  // stays within its group
+        testsupport::PressKey(window, Qt::Key_Y);       // a letter works without Alt
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(kRadioY));
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(kRadioB));
+        testsupport::PressKey(window, Qt::Key_N);  // the label's key goes to its edit
+        EXPECT_EQ(window->focusWidget(), dlg.GetDlgItem(kName));
+        testsupport::TypeText(window, "Abc");  // in an edit letters are text, not keys
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(kRadioB));
+        testsupport::PressKey(window, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName, "Abc");
+    EXPECT_EQ(dlg.m_nFirst, 1);
+    EXPECT_EQ(dlg.m_nSecond, 1);
+    EXPECT_EQ(dlg.clicks, (std::vector<int>{kRadioB, kRadioY, IDOK}));
+}
+
+TEST_F(DialogFrameworkTest, EditsRefuseWhatTheyCannotHold) {
+    CTestDlg dlg;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        QLineEdit* name = Edit(dlg, kName);
+        QLineEdit* count = Edit(dlg, kCount);
+        EXPECT_EQ(name->maxLength(), std::numeric_limits<int>::max());
+        // Windows-1252 holds ä, ß, € and „; it has no Ω and no emoji.
+        testsupport::TypeText(window, QString::fromUtf8("aΩä€😀ß„"));
+        EXPECT_EQ(name->text(), QString::fromUtf8("aä€ß„"));
+        QApplication::clipboard()->setText(QString::fromUtf8("Ω"));
+        name->paste();
+        EXPECT_EQ(name->text(), QString::fromUtf8("aä€ß„"));
+
+        dlg.GotoDlgCtrl(kCount);
+        testsupport::TypeText(window, "1a-2 3");
+        EXPECT_EQ(count->text(), "123");
+        QApplication::clipboard()->setText("4x");
+        count->paste();
+        EXPECT_EQ(count->text(), "123");
+        dlg.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+}
+
+TEST_F(DialogFrameworkTest, OwnersAndAccessibleNames) {
+    QMainWindow frame;
+    AfxSetMainWnd(&frame);
+    CTestDlg dlg;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        EXPECT_EQ(window->parentWidget(), &frame);
+        EXPECT_EQ(dlg.GetDlgItem(kName)->accessibleName(), "Name");
+        EXPECT_EQ(dlg.GetDlgItem(kCount)->accessibleName(), "Anzahl");
+        auto* label = dlg.Window()->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->buddy(), dlg.GetDlgItem(kName));
+        dlg.MessageBox("Text", "Titel", MessageIcon::Information);
+        dlg.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+    AfxSetMainWnd(nullptr);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_NE(services.messages[0].owner, nullptr);
+    EXPECT_NE(services.messages[0].owner, static_cast<void*>(&frame));
+}
+
+// The answering helper itself: a window nobody answers is closed after the timeout and fails the
+// test, instead of hanging it.
+TEST_F(DialogFrameworkTest, AnswererClosesAnUnexpectedWindow) {
+    CTestDlg dlg;
+    int result = 0;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ModalAnswerer answer(std::chrono::milliseconds(100));
+            result = dlg.DoModal();
+        },
+        "unexpected modal window");
+    EXPECT_EQ(result, IDCANCEL);
+
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ModalAnswerer answer(std::chrono::milliseconds(100));
+            answer.Then([](QWidget*) {}, testsupport::IsMessageBox());
+            result = dlg.DoModal();
+        },
+        "found no matching window");
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+}  // namespace
