@@ -1,0 +1,98 @@
+// The writer encodes a text straight into its buffer behind room for the prefix its UTF-8
+// length would need, and moves it down when the code-page form needs a shorter one; texts too
+// long for the buffer take a separate path. These cases sit on those seams.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/archive.h"
+#include "platform/core/cp1252.h"
+
+namespace {
+
+using platform::CArchive;
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+QByteArray Stored(const std::vector<std::string>& texts) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CArchive ar(buffer, CArchive::store);
+    for (const auto& text : texts) {
+        ar << text;
+    }
+    ar.Flush();
+    return buffer.data();
+}
+
+std::vector<std::string> Loaded(const QByteArray& bytes, std::size_t count) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CArchive ar(buffer, CArchive::load);
+    std::vector<std::string> texts(count);
+    for (auto& text : texts) {
+        ar >> text;
+    }
+    return texts;
+}
+
+TEST(ArchiveBuffer, PrefixFollowsTheCodePageLengthNotTheUtf8One) {
+    struct Case {
+        std::size_t umlauts;  // "ä": two bytes of UTF-8, one on disk
+        const char* prefix;
+    };
+    for (const Case c :
+         {Case{127, "7F"}, Case{200, "C8"}, Case{254, "FE"}, Case{255, "FFFF00"},
+          Case{33000, "FFE880"}, Case{40000, "FF409C"}, Case{65534, "FFFFFFFEFF0000"}}) {
+        SCOPED_TRACE(c.umlauts);
+        const std::string text = Repeat("ä", c.umlauts);
+        const QByteArray bytes = Stored({text});
+        const QByteArray prefix = QByteArray::fromHex(c.prefix);
+        EXPECT_EQ(bytes.left(prefix.size()).toHex(), prefix.toHex());
+        EXPECT_EQ(bytes.mid(prefix.size()), QByteArray(static_cast<qsizetype>(c.umlauts), '\xE4'));
+        EXPECT_EQ(Loaded(bytes, 1).front(), text);
+    }
+}
+
+TEST(ArchiveBuffer, TextsAcrossManyBufferFillsComeBackInOrder) {
+    // Lengths chosen so that texts end at every position relative to the 64 KiB buffer.
+    std::vector<std::string> texts;
+    std::size_t expectedSize = 0;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        std::string text = Repeat("Prüfung €", i % 53) + std::string(i % 7, 'x');
+        const std::size_t onDisk = (i % 53) * 9 + i % 7;
+        expectedSize += (onDisk < 255 ? 1 : 3) + onDisk;
+        texts.push_back(std::move(text));
+    }
+    const QByteArray bytes = Stored(texts);
+    EXPECT_EQ(static_cast<std::size_t>(bytes.size()), expectedSize);
+    EXPECT_EQ(Loaded(bytes, texts.size()), texts);
+}
+
+TEST(ArchiveBuffer, DecodingAppendsToWhatIsThere) {
+    std::string out = "vor ";
+    platform::AppendCp1252AsUtf8(
+        "a\x80"
+        "b\xE4\x9D"
+        "c",
+        out);
+    EXPECT_EQ(out,
+              "vor a€bä\xC2\x9D"
+              "c");
+    platform::AppendCp1252AsUtf8("nur ASCII", out);
+    EXPECT_EQ(out,
+              "vor a€bä\xC2\x9D"
+              "cnur ASCII");
+}
+
+}  // namespace
