@@ -49,6 +49,9 @@ std::string SaveOpenFailureReason(const QString& path) {
     if (!folder.exists() || !folder.isDir()) {
         return "Der Ordner existiert nicht.";
     }
+    if (info.exists() && !info.isWritable()) {
+        return "Die Datei ist schreibgeschützt.";
+    }
     return "Die Datei kann dort nicht angelegt werden (Zugriff verweigert oder Datenträger "
            "schreibgeschützt).";
 }

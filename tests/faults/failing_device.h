@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QIODevice>
+
+#include <cstring>
+
+namespace faults {
+
+// A device that takes the first `capacity` bytes and then refuses: the disk filling up at an
+// exact byte offset. Quietly gives a short count (what a full disk may look like behind a
+// buffered file), Loudly returns -1 with an error once nothing more fits.
+class FailingDevice : public QIODevice {
+  public:
+    enum Style { Quietly, Loudly };
+
+    FailingDevice(qint64 capacity, Style style) : capacity(capacity), style(style) {}
+
+    QByteArray written;
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        const qint64 room = capacity - written.size();
+        if (room <= 0 && style == Loudly) {
+            setErrorString("No space left on device");
+            return -1;
+        }
+        const qint64 taken = size < room ? size : (room > 0 ? room : 0);
+        written.append(data, taken);
+        return taken;
+    }
+
+  private:
+    qint64 capacity;
+    Style style;
+};
+
+}  // namespace faults
