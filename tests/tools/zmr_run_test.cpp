@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <climits>
 
 #include "tests/document/document_fixture.h"
@@ -84,6 +86,7 @@ TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
 
 TEST_F(ZmrRun, FilesThatCannotBeOpenedExitOneWithOneGermanLine) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.zmr"));
+    ASSERT_EQ(mkfifo(dir.filePath("rohr.zmr").toLocal8Bit().constData(), 0600), 0);
     struct Case {
         const char* name;
         QByteArray bytes;  // empty: not written
@@ -92,6 +95,7 @@ TEST_F(ZmrRun, FilesThatCannotBeOpenedExitOneWithOneGermanLine) {
     const std::vector<Case> cases = {
         {"fehlt.zmr", {}, "Die Datei existiert nicht."},
         {"ordner.zmr", {}, "Der Name bezeichnet einen Ordner, keine Datei."},
+        {"rohr.zmr", {}, "Der Name bezeichnet keine gewöhnliche Datei."},  // must not hang
         {"kurz.zmr", File(2, {{1, "A"}}), "Datensatz 2: Die Datei endet vorzeitig."},
         {"text.zmr", Hex("01 00 00 00 00 00 00 00 FF FF FF FF FF FF FF"),
          "Datensatz 1: Die Datei endet vorzeitig."},
@@ -170,7 +174,7 @@ TEST_F(ZmrRun, ShowJsonAgreesWithALoad) {
     EXPECT_EQ(list[0].toObject()["title"].toString(), QString::fromUtf8("März\x01\u0081"));
     EXPECT_EQ(list[0].toObject()["status"].toInt(), 0);
     EXPECT_EQ(list[2].toObject()["id"].toInt(), 9);
-    EXPECT_TRUE(r.out.contains(R"("title":"M\u00e4rz)") == false);  // UTF-8, not escaped
+    EXPECT_FALSE(r.out.contains(R"("title":"M\u00e4rz)"));  // UTF-8, not escaped
     EXPECT_TRUE(r.out.contains(R"("title":"März\u0001)"));
     EXPECT_TRUE(r.out.contains(R"("title":"Dach \"neu\"","costCentre":"K\\1")"));
 }
