@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/qt/win_app.h"
+
+// The application object.
+class CZelmoraApp : public platform::CWinApp {
+  public:
+    CZelmoraApp();
+    ~CZelmoraApp() override;
+
+    bool InitInstance() override;
+    bool OnCmdMsg(unsigned id) override;
+
+    void OnAppAbout();
+};

@@ -1,0 +1,235 @@
+#include "platform/qt/control_bars.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "platform/core/command_ids.h"
+#include "platform/qt/frame_wnd.h"
+#include "platform/qt/lock_keys.h"
+
+namespace platform {
+
+namespace {
+
+QString ToQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A button image with its background colour made transparent.
+QIcon ButtonIcon(const QImage& strip, int index, int width, int height, QRgb background) {
+    QImage image =
+        strip.copy(index * width, 0, width, height).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0x00ffffffu) == (background & 0x00ffffffu)) {
+                line[x] = qRgba(0, 0, 0, 0);
+            }
+        }
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
+Qt::ToolBarAreas AreasOf(unsigned alignment) {
+    Qt::ToolBarAreas areas;
+    if ((alignment & CBRS_ALIGN_LEFT) != 0)
+        areas |= Qt::LeftToolBarArea;
+    if ((alignment & CBRS_ALIGN_TOP) != 0)
+        areas |= Qt::TopToolBarArea;
+    if ((alignment & CBRS_ALIGN_RIGHT) != 0)
+        areas |= Qt::RightToolBarArea;
+    if ((alignment & CBRS_ALIGN_BOTTOM) != 0)
+        areas |= Qt::BottomToolBarArea;
+    return areas;
+}
+
+// The status bar widget; it watches the keyboard so the lock indicators follow the keys.
+class StatusBarWidget : public QStatusBar {
+  public:
+    StatusBarWidget(CStatusBar& owner, QWidget* parent) : QStatusBar(parent), statusBar(owner) {
+        qApp->installEventFilter(this);
+    }
+    ~StatusBarWidget() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ApplicationStateChange:
+            case QEvent::WindowActivate:
+                statusBar.UpdateIndicators();
+                break;
+            default:
+                break;
+        }
+        return QStatusBar::eventFilter(watched, event);
+    }
+
+  private:
+    CStatusBar& statusBar;
+};
+
+}  // namespace
+
+CToolBar::CToolBar() = default;
+
+CToolBar::~CToolBar() {
+    delete bar.data();
+}
+
+bool CToolBar::CreateEx(CFrameWnd* parent, unsigned ctrlStyle, unsigned style, QRect borders,
+                        unsigned id) {
+    (void)borders;
+    if (parent == nullptr) {
+        return false;
+    }
+    frame = parent;
+    barStyle = style;
+    bar = new QToolBar(parent);
+    bar->setObjectName(QStringLiteral("toolbar_%1").arg(id));
+    bar->setWindowTitle(QString());
+    bar->setMovable((style & CBRS_GRIPPER) != 0);
+    bar->setFloatable((style & CBRS_SIZE_DYNAMIC) != 0);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setAllowedAreas(Qt::TopToolBarArea);
+    if ((ctrlStyle & TBSTYLE_FLAT) == 0) {
+        bar->setStyleSheet(QStringLiteral("QToolButton { border: 1px outset palette(mid); }"));
+    }
+    parent->addToolBar(Qt::TopToolBarArea, bar);
+    bar->setVisible((style & WS_CHILD_VISIBLE) != 0);
+    parent->RegisterControlBar(id, bar);
+    return true;
+}
+
+bool CToolBar::LoadToolBar(unsigned resourceId) {
+    if (!bar || frame == nullptr) {
+        return false;
+    }
+    const auto& toolbars = frame->Resources().toolbars;
+    const auto found = toolbars.find(resourceId);
+    if (found == toolbars.end()) {
+        return false;
+    }
+    const ToolbarResource& resource = found->second;
+    const QImage strip = resource.bitmap != nullptr ? resource.bitmap() : QImage();
+    bar->setIconSize(QSize(resource.buttonWidth, resource.buttonHeight));
+    int image = 0;
+    for (const unsigned command : resource.buttons) {
+        if (command == ID_SEPARATOR) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* action = frame->CommandAction(command);
+        if (!strip.isNull()) {
+            action->setIcon(ButtonIcon(strip, image, resource.buttonWidth, resource.buttonHeight,
+                                       resource.background));
+        }
+        ++image;
+        bar->addAction(action);
+    }
+    return true;
+}
+
+void CToolBar::EnableDocking(unsigned alignment) {
+    if (bar) {
+        bar->setAllowedAreas(AreasOf(alignment));
+    }
+}
+
+CStatusBar::CStatusBar() = default;
+
+CStatusBar::~CStatusBar() {
+    delete bar.data();
+}
+
+bool CStatusBar::Create(CFrameWnd* parent, unsigned style, unsigned id) {
+    if (parent == nullptr) {
+        return false;
+    }
+    frame = parent;
+    bar = new StatusBarWidget(*this, parent);
+    bar->setObjectName(QStringLiteral("statusbar_%1").arg(id));
+    parent->setStatusBar(bar);
+    bar->setVisible((style & WS_CHILD_VISIBLE) != 0);
+    parent->RegisterControlBar(id, bar);
+    return true;
+}
+
+bool CStatusBar::SetIndicators(const unsigned* ids, int count) {
+    if (!bar || frame == nullptr) {
+        return false;
+    }
+    for (Pane& pane : panes) {
+        bar->removeWidget(pane.label);
+        delete pane.label;
+    }
+    panes.clear();
+    for (int i = 0; i < count; ++i) {
+        const unsigned id = ids[i];
+        auto* label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("pane_%1").arg(id));
+        if (id == ID_SEPARATOR) {
+            // The message pane: the idle text under the prompts that the bar shows over it.
+            panes.push_back({id, frame->LoadString(AFX_IDS_IDLEMESSAGE), label});
+            label->setText(ToQt(panes.back().text));
+            bar->addWidget(label, 1);
+        } else {
+            panes.push_back({id, frame->LoadString(id), label});
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label->setAlignment(Qt::AlignCenter);
+            // Wide enough for the text, also while it is hidden.
+            const QFontMetrics metrics(label->font());
+            label->setMinimumWidth(metrics.horizontalAdvance(ToQt(panes.back().text)) +
+                                   metrics.averageCharWidth() * 2);
+            bar->addPermanentWidget(label);
+        }
+    }
+    UpdateIndicators();
+    return true;
+}
+
+unsigned CStatusBar::GetItemID(int index) const {
+    if (index < 0 || index >= GetCount()) {
+        return ID_SEPARATOR;
+    }
+    return panes[static_cast<std::size_t>(index)].id;
+}
+
+std::string CStatusBar::GetPaneText(int index) const {
+    if (index < 0 || index >= GetCount()) {
+        return std::string();
+    }
+    const Pane& pane = panes[static_cast<std::size_t>(index)];
+    if (pane.id == ID_SEPARATOR && bar && !bar->currentMessage().isEmpty()) {
+        return bar->currentMessage().toStdString();
+    }
+    return pane.label->text().toStdString();
+}
+
+void CStatusBar::UpdateIndicators() {
+    const LockKeyState keys = ReadLockKeys();
+    for (Pane& pane : panes) {
+        bool on = false;
+        switch (pane.id) {
+            case ID_INDICATOR_CAPS:
+                on = keys.caps;
+                break;
+            case ID_INDICATOR_NUM:
+                on = keys.num;
+                break;
+            case ID_INDICATOR_SCRL:
+                on = keys.scroll;
+                break;
+            default:
+                continue;
+        }
+        pane.label->setText(on ? ToQt(pane.text) : QString());
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QTreeView>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/list_ctrl_styles.h"
+#include "platform/qt/list_model.h"
+
+namespace platform {
+
+// A list control in report mode: a flat, header-topped list of text rows over CListModel.
+// It offers the operations of the platform's list control by row and column index, keeps the
+// selection mark (the row the user selected last) and reports double and right clicks.
+class CListCtrl : public QTreeView {
+    Q_OBJECT
+
+  public:
+    explicit CListCtrl(QWidget* parent = nullptr);
+    ~CListCtrl() override;
+
+    // Applies the list styles (LVS_REPORT, LVS_SINGLESEL, LVS_SHOWSELALWAYS).
+    bool Create(unsigned style, QWidget* parent);
+    unsigned GetStyle() const { return style; }
+
+    // Replaces the extended style (LVS_EX_FULLROWSELECT) and returns the previous one.
+    unsigned SetExtendedStyle(unsigned exStyle);
+    unsigned GetExtendedStyle() const { return exStyle; }
+
+    int InsertColumn(int column, const std::string& heading, int format = LVCFMT_LEFT,
+                     int width = -1);
+    bool DeleteColumn(int column);
+    int GetColumnCount() const { return listModel.ColumnCount(); }
+    int GetColumnWidth(int column) const;
+    bool SetColumnWidth(int column, int width);
+
+    // Inserts a row whose first cell is text; returns its index or -1.
+    int InsertItem(int item, const std::string& text);
+    bool SetItemText(int item, int subItem, const std::string& text);
+    std::string GetItemText(int item, int subItem) const;
+    bool DeleteAllItems();
+    int GetItemCount() const { return listModel.RowCount(); }
+
+    // The row the user selected last by mouse or keyboard, or -1. It moves down with its row
+    // when rows are inserted above, stays while no row is highlighted, and goes with all rows.
+    int GetSelectionMark() const { return selectionMark; }
+    int SetSelectionMark(int item);
+
+    // Redraw off: changes are collected and shown at once when redraw is turned on again.
+    void SetRedraw(bool redraw);
+
+    // Receives NM_DBLCLK and NM_RCLICK.
+    void SetNotifyHandler(std::function<void(int code)> handler) { notify = std::move(handler); }
+
+    CListModel& Model() { return listModel; }
+    const CListModel& Model() const { return listModel; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    void OnSelectionChanged(const QItemSelection& selected);
+    void ApplySelectionLook();
+    void Notify(int code);
+
+    CListModel listModel;
+    unsigned style = LVS_REPORT;
+    unsigned exStyle = 0;
+    int selectionMark = -1;
+    std::function<void(int)> notify;
+    std::vector<int> savedWidths;
+};
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/core/services.h"
+
+namespace platform {
+
+// Message boxes and file dialogs on Qt Widgets, with German buttons. A box without an owner
+// of its own belongs to the main window, so it is modal over it.
+class QtServices : public IServices {
+  public:
+    int MessageBox(const MessageBoxRequest& request) override;
+    std::optional<std::string> GetOpenFileName(const FileDialogRequest& request) override;
+    std::optional<std::string> GetSaveFileName(const FileDialogRequest& request) override;
+};
+
+}  // namespace platform

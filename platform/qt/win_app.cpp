@@ -1,0 +1,248 @@
+#include "platform/qt/win_app.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "platform/core/command_ids.h"
+#include "platform/core/document.h"
+#include "platform/core/services.h"
+#include "platform/qt/frame_wnd.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/translations.h"
+
+namespace platform {
+
+namespace {
+
+CWinApp*& CurrentApp() {
+    static CWinApp* app = nullptr;
+    return app;
+}
+
+QString ToQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+CWinApp* AfxGetApp() {
+    return CurrentApp();
+}
+
+void CCommandLineInfo::ParseParam(const std::string& param, bool flag, bool last) {
+    (void)last;
+    if (flag || !m_strFileName.empty()) {
+        return;
+    }
+    m_strFileName = param;
+    m_nShellCommand = FileOpen;
+}
+
+CWinApp::CWinApp(const ResourceTables& tables) : resources(tables) {
+    CurrentApp() = this;
+    SetAppName(AppTitle());
+}
+
+CWinApp::~CWinApp() {
+    CloseAllDocuments();
+    if (CurrentApp() == this) {
+        CurrentApp() = nullptr;
+    }
+}
+
+bool CWinApp::InitInstance() {
+    return true;
+}
+
+int CWinApp::ExitInstance() {
+    SaveStdProfileSettings();
+    return 0;
+}
+
+std::string CWinApp::AppTitle() const {
+    return resources.LoadString(AFX_IDS_APP_TITLE);
+}
+
+void CWinApp::SetRegistryKey(const std::string& key) {
+    registryKey = key;
+}
+
+void CWinApp::LoadStdProfileSettings(unsigned maxRecentFiles) {
+    recentFiles = std::make_unique<CRecentFileList>("Recent File List", "File%d", maxRecentFiles);
+    QSettings settings(ToQt(registryKey), ToQt(AppTitle()));
+    recentFiles->ReadList(settings);
+    UpdateRecentFileMenu();
+}
+
+void CWinApp::SaveStdProfileSettings() {
+    if (!recentFiles) {
+        return;
+    }
+    QSettings settings(ToQt(registryKey), ToQt(AppTitle()));
+    recentFiles->WriteList(settings);
+    settings.sync();
+}
+
+void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> added) {
+    docTemplate = std::move(added);
+    docTemplate->Attach(this, &resources);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
+    for (std::size_t i = 0; i < commandLine.size(); ++i) {
+        const std::string& argument = commandLine[i];
+        const bool flag = argument.size() > 1 && argument.front() == '-';
+        info.ParseParam(flag ? argument.substr(1) : argument, flag, i + 1 == commandLine.size());
+    }
+}
+
+bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+    switch (info.m_nShellCommand) {
+        case CCommandLineInfo::FileNew:
+            OnCmdMsg(ID_FILE_NEW);
+            return m_pMainWnd != nullptr;
+        case CCommandLineInfo::FileOpen:
+            return OpenDocumentFile(info.m_strFileName) != nullptr;
+        case CCommandLineInfo::FileNothing:
+            return true;
+    }
+    return false;
+}
+
+CDocument* CWinApp::OpenDocumentFile(const std::string& path) {
+    if (!docTemplate) {
+        return nullptr;
+    }
+    return docTemplate->OpenDocumentFile(&path);
+}
+
+void CWinApp::AddToRecentFileList(const std::string& path) {
+    if (recentFiles) {
+        recentFiles->Add(path);
+        UpdateRecentFileMenu();
+    }
+}
+
+void CWinApp::RemoveFromRecentFileList(const std::string& path) {
+    if (recentFiles) {
+        recentFiles->Remove(QFileInfo(ToQt(path)).absoluteFilePath().toStdString());
+        recentFiles->Remove(path);
+        UpdateRecentFileMenu();
+    }
+}
+
+void CWinApp::UpdateRecentFileMenu() {
+    if (m_pMainWnd == nullptr) {
+        return;
+    }
+    std::vector<std::string> names;
+    if (recentFiles) {
+        const std::string here = QDir::currentPath().toStdString();
+        for (std::size_t i = 0; i < recentFiles->Entries().size(); ++i) {
+            names.push_back(recentFiles->MenuText(i, here));
+        }
+    }
+    m_pMainWnd->UpdateRecentFileMenu(names);
+}
+
+bool CWinApp::OnCmdMsg(unsigned id) {
+    static const CommandMapEntry<CWinApp> kCommandMap[] = {
+        {ID_FILE_NEW, &CWinApp::OnFileNew},
+        {ID_FILE_OPEN, &CWinApp::OnFileOpen},
+        {ID_APP_EXIT, &CWinApp::OnAppExit},
+    };
+    if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE16) {
+        OnOpenRecentFile(id);
+        return true;
+    }
+    return DispatchCommand(*this, kCommandMap, id);
+}
+
+void CWinApp::OnFileNew() {
+    if (docTemplate) {
+        docTemplate->OpenDocumentFile(nullptr);
+    }
+}
+
+void CWinApp::OnFileOpen() {
+    FileDialogRequest request;
+    request.title = "Öffnen";
+    if (docTemplate) {
+        const std::string filter = docTemplate->GetDocString(CSingleDocTemplate::filterName);
+        if (!filter.empty()) {
+            request.filters.push_back(filter);
+        }
+        std::string extension = docTemplate->GetDocString(CSingleDocTemplate::filterExt);
+        if (!extension.empty() && extension.front() == '.') {
+            extension.erase(0, 1);
+        }
+        request.defaultSuffix = extension;
+    }
+    request.filters.push_back("Alle Dateien (*)");
+    request.owner = m_pMainWnd;
+    const auto path = Services().GetOpenFileName(request);
+    if (!path || path->empty()) {
+        return;
+    }
+    OpenDocumentFile(*path);
+}
+
+void CWinApp::OnOpenRecentFile(unsigned id) {
+    if (!recentFiles) {
+        return;
+    }
+    const std::size_t index = id - ID_FILE_MRU_FILE1;
+    if (index >= recentFiles->Entries().size()) {
+        return;
+    }
+    // A copy: a failed open removes the entry from the list.
+    const std::string path = recentFiles->Entries()[index];
+    OpenDocumentFile(path);
+}
+
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd != nullptr) {
+        m_pMainWnd->close();
+    }
+}
+
+void CWinApp::CloseAllDocuments() {
+    if (docTemplate) {
+        docTemplate->CloseAllDocuments();
+    }
+    m_pMainWnd = nullptr;
+}
+
+int AfxWinMain(int argc, char** argv) {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr) {
+        return 1;
+    }
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(ToQt(app->AppTitle()));
+    const auto translations = LoadQtTranslations();
+    QtServices services;
+    const ScopedServices installed(services);
+
+    std::vector<std::string> arguments;
+    const QStringList all = QApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        arguments.push_back(all[i].toStdString());
+    }
+    app->SetCommandLine(std::move(arguments));
+
+    int code = 0;
+    if (!app->InitInstance()) {
+        app->ExitInstance();
+        code = 1;
+    } else {
+        QApplication::exec();
+        code = app->ExitInstance();
+    }
+    app->CloseAllDocuments();
+    return code;
+}
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#include "ui/zelmora_view.h"
+
+#include "document/zelmora_doc.h"
+#include "ui/command_ids.h"
+#include "ui/list_rows.h"
+
+using platform::CListCtrl;
+
+CZelmoraView::CZelmoraView() = default;
+
+CZelmoraView::~CZelmoraView() = default;
+
+CZelmoraDoc* CZelmoraView::GetDocument() const {
+    return static_cast<CZelmoraDoc*>(CListView::GetDocument());
+}
+
+bool CZelmoraView::PreCreateWindow(platform::CREATESTRUCT& cs) {
+    cs.style |= platform::LVS_REPORT | platform::LVS_SINGLESEL;
+    return CListView::PreCreateWindow(cs);
+}
+
+void CZelmoraView::OnInitialUpdate() {
+    CListView::OnInitialUpdate();
+    CListCtrl& list = GetListCtrl();
+    list.DeleteAllItems();
+    // The columns of an earlier update go, so there are always exactly five at their widths.
+    for (int i = 0; i < list_rows::kColumnCount; ++i) {
+        list.DeleteColumn(0);
+    }
+    list.SetExtendedStyle(platform::LVS_EX_FULLROWSELECT);
+    int index = 0;
+    for (const auto& column : list_rows::Columns()) {
+        list.InsertColumn(index++, column.heading, platform::LVCFMT_LEFT, column.width);
+    }
+    FillList();
+}
+
+void CZelmoraView::InsertOrderRow(const OrderData& order) {
+    CListCtrl& list = GetListCtrl();
+    const list_rows::RowTexts cells = list_rows::RowOf(order);
+    list.InsertItem(0, cells[0]);
+    for (int column = 1; column < list_rows::kColumnCount; ++column) {
+        list.SetItemText(0, column, cells[static_cast<std::size_t>(column)]);
+    }
+}
+
+void CZelmoraView::FillList() {
+    CListCtrl& list = GetListCtrl();
+    // One update of the window for the whole fill, however many rows.
+    list.SetRedraw(false);
+    list.DeleteAllItems();
+    if (const CZelmoraDoc* document = GetDocument()) {
+        list_rows::ForEachOrderDescending(
+            document->m_orderTable, [this](const OrderData& order) { InsertOrderRow(order); });
+    }
+    list.SetRedraw(true);
+}
+
+std::optional<std::int32_t> CZelmoraView::SelectedOrderId() const {
+    const CListCtrl& list = GetListCtrl();
+    const int mark = list.GetSelectionMark();
+    return list_rows::OrderIdOfRow(mark, mark == -1 ? std::string() : list.GetItemText(mark, 0));
+}
+
+void CZelmoraView::OnDraw(platform::CDC* pDC) {
+    (void)pDC;
+}
+
+bool CZelmoraView::OnPreparePrinting(platform::CPrintInfo* pInfo) {
+    return DoPreparePrinting(pInfo);
+}
+
+void CZelmoraView::OnBeginPrinting(platform::CDC* pDC, platform::CPrintInfo* pInfo) {
+    (void)pDC;
+    (void)pInfo;
+}
+
+void CZelmoraView::OnEndPrinting(platform::CDC* pDC, platform::CPrintInfo* pInfo) {
+    (void)pDC;
+    (void)pInfo;
+}
+
+bool CZelmoraView::OnCmdMsg(unsigned id) {
+    static const platform::CommandMapEntry<CZelmoraView> kCommandMap[] = {
+        {ID_ORDER_DELETE_DONE, &CZelmoraView::OnOrderDeleteDone},
+        {ID_ORDER_NEW, &CZelmoraView::OnOrderNew},
+        {ID_ORDER_STATUS, &CZelmoraView::OnOrderStatus},
+        {ID_ORDER_SHOW, &CZelmoraView::OnOrderShow},
+    };
+    return platform::DispatchCommand(*this, kCommandMap, id) || CListView::OnCmdMsg(id);
+}
+
+bool CZelmoraView::OnNotify(int code, platform::LRESULT* result) {
+    static const platform::NotifyMapEntry<CZelmoraView> kNotifyMap[] = {
+        {platform::NM_DBLCLK, &CZelmoraView::OnDblclk},
+        {platform::NM_RCLICK, &CZelmoraView::OnRclick},
+    };
+    return platform::DispatchNotify(*this, kNotifyMap, code, result) ||
+           CListView::OnNotify(code, result);
+}
+
+// Neither looks at the row under the mouse: the command finds its order by the mark.
+void CZelmoraView::OnDblclk(platform::NMHDR* pNMHDR, platform::LRESULT* pResult) {
+    (void)pNMHDR;
+    OnOrderShow();
+    *pResult = 0;
+}
+
+void CZelmoraView::OnRclick(platform::NMHDR* pNMHDR, platform::LRESULT* pResult) {
+    (void)pNMHDR;
+    OnOrderStatus();
+    *pResult = 0;
+}
