@@ -241,6 +241,9 @@ TEST_F(DialogFrameworkTest, ArrowKeysAndAccessKeysChooseRadioButtons) {
         EXPECT_EQ(window->focusWidget(), dlg.GetDlgItem(kName));
         testsupport::TypeText(window, "Abc");  // in an edit letters are text, not keys
         EXPECT_TRUE(dlg.IsDlgButtonChecked(kRadioB));
+        dlg.GotoDlgCtrl(kCount);
+        testsupport::PressKey(window, Qt::Key_N, Qt::AltModifier);  // with Alt from an edit
+        EXPECT_EQ(window->focusWidget(), dlg.GetDlgItem(kName));
         testsupport::PressKey(window, Qt::Key_Return);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
