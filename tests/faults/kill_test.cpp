@@ -1,0 +1,136 @@
+// `zmr resave` killed at random moments while it writes a large document over an existing
+// one: afterwards the target is always the complete old or the complete new file.
+#include "tests/faults/fault_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace faults;
+
+namespace {
+
+pid_t StartResave(const QString& in, const QString& out) {
+    const QByteArray inPath = in.toLocal8Bit();
+    const QByteArray outPath = out.toLocal8Bit();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, STDOUT_FILENO);
+        ::dup2(devNull, STDERR_FILENO);
+        ::execl(ZMR_PATH, "zmr", "resave", inPath.constData(), outPath.constData(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// True when the stopped process holds a file in folder open for writing other than the inputs:
+// the temporary file of the save (Qt may create it unnamed, so it leaves no name behind).
+bool WritesInto(pid_t pid, const QString& folder) {
+    const QDir fds(QString("/proc/%1/fd").arg(pid));
+    for (const QString& fd :
+         fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString link = QFile::symLinkTarget(fds.filePath(fd));
+        const QString info = QString("/proc/%1/fdinfo/").arg(pid) + fd;
+        QFile flags(info);
+        if (!link.startsWith(folder + "/") || !flags.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        for (const QByteArray& line : flags.readAll().split('\n')) {
+            if (line.startsWith("flags:") &&
+                (line.mid(6).trimmed().toInt(nullptr, 8) & O_ACCMODE) != O_RDONLY) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    return status;
+}
+
+}  // namespace
+
+TEST(KilledSave, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Two documents of different length whose records differ from the first byte on, so a
+    // mixture of both or a cut-off file cannot pass for either.
+    QByteArray bytes[2];
+    QString inputs[2];
+    for (int k = 0; k < 2; ++k) {
+        CZelmoraDoc doc;
+        AddOrders(doc, k == 0 ? 80000 : 100000, 0, k == 0 ? "alt" : "neu");
+        bytes[k] = SavedBytes(doc);
+        inputs[k] = dir.filePath(k == 0 ? "a.zmr" : "b.zmr");
+        ASSERT_TRUE(WriteFileBytes(inputs[k], bytes[k]));
+    }
+    const QString target = dir.filePath("target.zmr");
+    ASSERT_TRUE(WriteFileBytes(target, bytes[0]));
+
+    // One undisturbed run gives the time a whole resave takes here.
+    const auto start = std::chrono::steady_clock::now();
+    const int status = Wait(StartResave(inputs[1], target));
+    const auto whole = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(ReadFileBytes(target), bytes[1]);
+    int current = 1;
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto wholeUs = std::chrono::duration_cast<std::chrono::microseconds>(whole).count();
+    std::uniform_int_distribution<long> delayUs(0, wholeUs);
+
+    constexpr int kRounds = 60;
+    int killedMidWrite = 0;
+    int completed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const int next = 1 - current;
+        const pid_t pid = StartResave(inputs[next], target);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        // Stopped first, so what it had open at that moment can be looked at.
+        ::kill(pid, SIGSTOP);
+        siginfo_t info{};
+        ::waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT);
+        if (info.si_code == CLD_STOPPED && WritesInto(pid, dir.path())) {
+            ++killedMidWrite;
+        }
+        ::kill(pid, SIGKILL);
+        const int end = Wait(pid);
+
+        const QByteArray now = ReadFileBytes(target);
+        ASSERT_TRUE(now == bytes[0] || now == bytes[1])
+            << "round " << round << ": target holds " << now.size() << " bytes";
+        if (now == bytes[next]) {
+            current = next;
+        }
+        if (WIFEXITED(end)) {
+            ++completed;
+        }
+        // Nothing is left behind either (named temporary files would pile up here).
+        EXPECT_EQ(FolderEntries(dir.path()),
+                  (std::vector<std::string>{"a.zmr", "b.zmr", "target.zmr"}));
+    }
+    std::printf("%d kills: %d while the new file was being written, %d after it finished\n",
+                kRounds, killedMidWrite, completed);
+    // The delays must have reached into the write, or the test proved nothing.
+    EXPECT_GT(killedMidWrite, 0);
+}
