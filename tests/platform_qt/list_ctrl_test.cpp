@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <string>
+
+#include "platform/qt/list_ctrl.h"
+#include "tests/support/gui_application.h"
+
+using platform::CListCtrl;
+
+namespace {
+
+// A report list with three columns, shown, so that clicks and keys reach it.
+class ListCtrlTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        list.Create(platform::LVS_REPORT | platform::LVS_SINGLESEL, nullptr);
+        list.SetExtendedStyle(platform::LVS_EX_FULLROWSELECT);
+        list.InsertColumn(0, "A", platform::LVCFMT_LEFT, 50);
+        list.InsertColumn(1, "B", platform::LVCFMT_LEFT, 120);
+        list.InsertColumn(2, "C", platform::LVCFMT_LEFT, 80);
+        list.resize(400, 300);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    }
+
+    void AddRows(int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            list.InsertItem(0, std::to_string(i));
+            list.SetItemText(0, 1, "Titel " + std::to_string(i));
+            list.SetItemText(0, 2, "K" + std::to_string(i));
+        }
+    }
+
+    void ClickRow(int row) {
+        const QRect cell = list.visualRect(list.model()->index(row, 1));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+
+    QApplication& application = testsupport::GuiApplication();
+    CListCtrl list;
+};
+
+TEST_F(ListCtrlTest, CellsKeepTheirTextsAndUnsetCellsAreEmpty) {
+    AddRows(2);
+    list.InsertItem(5, "ans Ende");  // beyond the end: appended
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetItemText(0, 0), "0");
+    EXPECT_EQ(list.GetItemText(1, 1), "Titel 1");
+    EXPECT_EQ(list.GetItemText(2, 0), "ans Ende");
+    EXPECT_EQ(list.GetItemText(2, 2), "");
+    EXPECT_EQ(list.GetItemText(7, 0), "");
+    EXPECT_FALSE(list.SetItemText(7, 1, "x"));
+    EXPECT_EQ(list.InsertItem(-1, "x"), -1);
+    // Long and non-ASCII texts survive the compact storage.
+    const std::string longText(300, 'z');
+    ASSERT_TRUE(list.SetItemText(0, 1, longText));
+    ASSERT_TRUE(list.SetItemText(0, 2, "Größe äöü €"));
+    EXPECT_EQ(list.GetItemText(0, 1), longText);
+    EXPECT_EQ(list.GetItemText(0, 2), "Größe äöü €");
+    EXPECT_EQ(list.GetItemText(0, 0), "0");
+    EXPECT_EQ(list.model()->data(list.model()->index(0, 2)).toString(),
+              QString::fromUtf8("Größe äöü €"));
+}
+
+TEST_F(ListCtrlTest, ModelPassesTheItemModelTesterThroughAllOperations) {
+    QAbstractItemModelTester tester(list.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    AddRows(3);
+    list.SetRedraw(false);
+    list.DeleteAllItems();
+    AddRows(5);
+    list.SetRedraw(true);
+    list.InsertItem(2, "mitten");
+    list.SetItemText(2, 2, "neu");
+    list.DeleteColumn(1);
+    list.InsertColumn(1, "B2", platform::LVCFMT_RIGHT, 60);
+    list.DeleteAllItems();
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetColumnCount(), 3);
+}
+
+TEST_F(ListCtrlTest, FillWithRedrawOffSendsOneResetAndNoRowSignals) {
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(list.model(), &QAbstractItemModel::modelReset);
+    list.header()->resizeSection(1, 222);
+    list.SetRedraw(false);
+    list.DeleteAllItems();
+    AddRows(1000);
+    list.SetRedraw(true);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(list.GetItemCount(), 1000);
+    EXPECT_EQ(list.GetItemText(999, 0), "999");
+    // The reset leaves the columns as they were, widths included.
+    EXPECT_EQ(list.GetColumnCount(), 3);
+    EXPECT_EQ(list.GetColumnWidth(0), 50);
+    EXPECT_EQ(list.GetColumnWidth(1), 222);
+    // Outside the bracket a single insert is one ordinary insert.
+    list.InsertItem(0, "oben");
+    EXPECT_EQ(inserted.count(), 1);
+}
+
+TEST_F(ListCtrlTest, TypicalRowsAreStoredCompactly) {
+    for (int i = 0; i < 1000; ++i) {
+        list.InsertItem(0, std::to_string(i));
+        list.SetItemText(0, 1, "Wartung der Lüftungsanlage Gebäude " + std::to_string(i % 9));
+        list.SetItemText(0, 2, "KST-4711");
+    }
+    // Texts plus a few bytes of lengths per row; no per-cell objects.
+    const std::size_t textBytes = 1000 * (3 + 37 + 8);
+    EXPECT_LE(list.Model().RowBytes(), textBytes + 1000 * 6);
+    static_assert(sizeof(std::unique_ptr<char[]>) == sizeof(void*));
+}
+
+TEST_F(ListCtrlTest, SelectionMarkFollowsTheUsersLastSelection) {
+    AddRows(5);
+    EXPECT_EQ(list.GetSelectionMark(), -1);
+
+    ClickRow(2);
+    EXPECT_EQ(list.GetSelectionMark(), 2);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.GetSelectionMark(), 3);
+
+    // Rows inserted above move the mark down with its row; rows below leave it.
+    list.InsertItem(0, "neu");
+    EXPECT_EQ(list.GetSelectionMark(), 4);
+    EXPECT_EQ(list.GetItemText(list.GetSelectionMark(), 0), "3");
+    list.InsertItem(6, "unten");
+    EXPECT_EQ(list.GetSelectionMark(), 4);
+
+    // Taking the highlight away (Ctrl+click on the selected row) keeps the mark.
+    const QRect cell = list.visualRect(list.model()->index(4, 1));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+    EXPECT_TRUE(list.selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(list.GetSelectionMark(), 4);
+
+    list.DeleteAllItems();
+    EXPECT_EQ(list.GetSelectionMark(), -1);
+}
+
+TEST_F(ListCtrlTest, DoubleAndRightClicksAreReportedWhereverTheyLand) {
+    AddRows(2);
+    std::vector<int> codes;
+    list.SetNotifyHandler([&codes](int code) { codes.push_back(code); });
+    const QPoint onRow = list.visualRect(list.model()->index(1, 1)).center();
+    const QPoint belowRows(10, list.viewport()->height() - 5);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, belowRows);
+    QTest::mouseClick(list.viewport(), Qt::RightButton, Qt::NoModifier, belowRows);
+    EXPECT_EQ(codes,
+              (std::vector<int>{platform::NM_DBLCLK, platform::NM_DBLCLK, platform::NM_RCLICK}));
+    // Neither edits a cell.
+    EXPECT_EQ(list.indexWidget(list.model()->index(1, 1)), nullptr);
+    EXPECT_EQ(list.GetItemText(1, 1), "Titel 1");
+}
+
+TEST_F(ListCtrlTest, EditKeysCopyNothingAndHeaderClicksDoNotSort) {
+    AddRows(3);
+    ClickRow(1);
+    QApplication::clipboard()->setText(QStringLiteral("vorher"));
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&list, Qt::Key_Insert, Qt::ControlModifier);
+    QTest::keyClick(&list, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("vorher"));
+
+    const QHeaderView* header = list.header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionPosition(1) + 10, header->height() / 2));
+    EXPECT_EQ(list.GetItemText(0, 0), "0");
+    EXPECT_EQ(list.GetItemText(2, 0), "2");
+}
+
+}  // namespace
