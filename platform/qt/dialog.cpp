@@ -315,6 +315,21 @@ void CDialog::Create() {
         m_impl->controls.push_back({&source, widget});
     }
 
+    // A label shows "&" as the mark of its access key, which works through its buddy; without a
+    // buddy the mark is only dropped. A label without prefixes shows every "&" as it stands.
+    for (const Impl::Control& control : m_impl->controls) {
+        auto* label = qobject_cast<QLabel*>(control.widget);
+        if (label == nullptr) {
+            continue;
+        }
+        QString text = QString::fromUtf8(control.source->text);
+        if ((control.source->style & SS_NOPREFIX) != 0) {
+            label->setText(label->buddy() != nullptr ? text.replace(QLatin1Char('&'), "&&") : text);
+        } else if (label->buddy() == nullptr) {
+            label->setText(WithoutAccessKeys(text));
+        }
+    }
+
     // An edit is named after the label on its row, to its left, so screen readers announce it.
     for (const Impl::Control& edit : m_impl->controls) {
         if (edit.source->kind != ControlKind::Edit) {

@@ -33,6 +33,8 @@ constexpr int kRadioB = 21;
 constexpr int kRadioX = 22;
 constexpr int kRadioY = 23;
 constexpr int kNoTab = 30;
+constexpr int kPlain = 31;
+constexpr int kNote = 32;
 
 // Two radio groups, a text edit with an access key on its label, a number edit, a hidden
 // and a disabled control, and a button that is no tab stop.
@@ -60,6 +62,8 @@ const DialogTemplate& TestTemplate() {
             {ControlKind::PushButton, kNoTab, "Mehr", 145, 60, 50, 14, WS_GROUP},
             {ControlKind::DefPushButton, IDOK, "OK", 145, 5, 50, 14, WS_TABSTOP},
             {ControlKind::PushButton, IDCANCEL, "Abbrechen", 145, 22, 50, 14, WS_TABSTOP},
+            {ControlKind::LText, kPlain, "Preis & Leistung", 5, 90, 80, 8, SS_NOPREFIX},
+            {ControlKind::LText, kNote, "&Hinweis", 5, 100, 80, 8, 0},
         }};
     return dialog;
 }
@@ -290,6 +294,9 @@ TEST_F(DialogFrameworkTest, OwnersAndAccessibleNames) {
         auto* label = dlg.Window()->findChild<QLabel*>();
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->buddy(), dlg.GetDlgItem(kName));
+        // Without a buddy the access-key mark is dropped; a no-prefix label keeps its "&".
+        EXPECT_EQ(qobject_cast<QLabel*>(dlg.GetDlgItem(kPlain))->text(), "Preis & Leistung");
+        EXPECT_EQ(qobject_cast<QLabel*>(dlg.GetDlgItem(kNote))->text(), "Hinweis");
         dlg.MessageBox("Text", "Titel", MessageIcon::Information);
         dlg.EndDialog(IDCANCEL);
     });
