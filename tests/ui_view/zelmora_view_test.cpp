@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include "document/zelmora_doc.h"
+#include "tests/support/gui_application.h"
+#include "ui/zelmora_view.h"
+
+namespace {
+
+// The view on its own window, over a document whose table the tests fill directly.
+class ZelmoraViewTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        view.SetDocument(&document);
+        platform::CREATESTRUCT cs;
+        ASSERT_TRUE(view.PreCreateWindow(cs));
+        ASSERT_TRUE(view.Create(cs, nullptr));
+        view.OnInitialUpdate();
+    }
+
+    std::vector<std::string> Column(int column) {
+        std::vector<std::string> texts;
+        for (int row = 0; row < list().GetItemCount(); ++row) {
+            texts.push_back(list().GetItemText(row, column));
+        }
+        return texts;
+    }
+
+    platform::CListCtrl& list() { return view.GetListCtrl(); }
+
+    QApplication& application = testsupport::GuiApplication();
+    CZelmoraDoc document;
+    CZelmoraView view;
+};
+
+TEST_F(ZelmoraViewTest, ReportListWithFiveColumnsAndSingleFullRowSelection) {
+    EXPECT_EQ(list().GetStyle() & platform::LVS_TYPEMASK, platform::LVS_REPORT);
+    EXPECT_EQ(list().selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(list().GetExtendedStyle(), platform::LVS_EX_FULLROWSELECT);
+    EXPECT_EQ(list().selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(list().editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(list().GetItemCount(), 0);
+}
+
+TEST_F(ZelmoraViewTest, RowsInAscendingIdOrderWithoutGaps) {
+    document.m_orderTable.AddInternal(4, "vier", "K4", 1000, 9);
+    document.m_orderTable.AddInternal(0, "null", "K0", -3, 9);
+    document.m_orderTable.AddExternal(3, "drei", "K3", 2, "Firma", 10);
+    document.m_orderTable.SetStatus(2, 3);
+    view.FillList();
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"0", "3", "4"}));
+    EXPECT_EQ(Column(3), (std::vector<std::string>{"-3", "2", "1000"}));
+    EXPECT_EQ(Column(4), (std::vector<std::string>{"vergeben", "abgenommen", "vergeben"}));
+}
+
+TEST_F(ZelmoraViewTest, EveryInitialUpdateLeavesExactlyTheFiveInitialColumns) {
+    list().SetColumnWidth(1, 33);
+    list().header()->resizeSection(4, 7);
+    view.OnInitialUpdate();
+    view.OnInitialUpdate();
+    ASSERT_EQ(list().GetColumnCount(), 5);
+    const char* headings[] = {"ID", "Titel", "Kostenstelle", "Aufwand", "Status"};
+    const int widths[] = {50, 300, 150, 150, 100};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list().model()->headerData(i, Qt::Horizontal).toString(), headings[i]);
+        EXPECT_EQ(list().GetColumnWidth(i), widths[i]) << i;
+    }
+}
+
+TEST_F(ZelmoraViewTest, SelectedOrderIdReadsTheMarkedRowsFirstCell) {
+    document.m_orderTable.AddInternal(7, "sieben", "K", 1, 9);
+    document.m_orderTable.AddInternal(2, "zwei", "K", 1, 9);
+    view.FillList();
+    EXPECT_EQ(view.SelectedOrderId(), std::nullopt);
+    list().SetSelectionMark(1);
+    EXPECT_EQ(view.SelectedOrderId(), 7);
+    // A row inserted above (as a new order is) keeps the mark on the same order.
+    list().InsertItem(0, "0");
+    EXPECT_EQ(view.SelectedOrderId(), 7);
+    view.FillList();
+    EXPECT_EQ(view.SelectedOrderId(), std::nullopt);
+}
+
+TEST_F(ZelmoraViewTest, PrintsOneBlankPage) {
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("seite.pdf");
+    platform::CPrintInfo info;
+    info.m_bDirect = true;
+    info.m_pPrinter->setOutputFormat(QPrinter::PdfFormat);
+    info.m_pPrinter->setOutputFileName(pdf);
+    ASSERT_TRUE(view.OnPreparePrinting(&info));  // no dialog: the printer is ready
+    ASSERT_TRUE(view.PrintPages(info));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.contains("/Count 1")) << "exactly one page";
+}
+
+}  // namespace
