@@ -366,7 +366,10 @@ TEST_F(OrderDialogsTest, StatusDialogOpensWithTheRadioOfTheState) {
                                                   {StatusDone, IDC_STATUS_DONE},
                                                   {-1, 0},
                                                   {7, 0}};
-    for (const auto& [status, checkedId] : cases) {
+    for (const auto& testCase : cases) {
+        // Plain names rather than a structured binding: lambdas capture them on every compiler.
+        const std::int32_t status = testCase.first;
+        const int checkedId = testCase.second;
         CStatusDlg dlg;
         dlg.m_status = status;
         ModalAnswerer answer;
@@ -388,7 +391,9 @@ TEST_F(OrderDialogsTest, StatusDialogClicksSetTheState) {
                                                     {IDC_STATUS_IN_PROGRESS, StatusInProgress},
                                                     {IDC_STATUS_ACCEPTED, StatusAccepted},
                                                     {IDC_STATUS_DONE, StatusDone}};
-    for (const auto& [id, status] : buttons) {
+    for (const auto& button : buttons) {
+        const int id = button.first;
+        const std::int32_t status = button.second;
         CStatusDlg dlg;
         dlg.m_status = -1;
         ModalAnswerer answer;
