@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -86,32 +87,35 @@ class Walker {
         if (static_cast<std::size_t>(end - p) < length) {
             return false;
         }
-        scratch.clear();
+        // Decoded piecewise into a fixed buffer: the least any reader has to do per text.
         const unsigned char* q = p;
         const unsigned char* const stop = p + length;
         while (q != stop) {
-            // Runs of ASCII go across in one piece.
-            const unsigned char* run = q;
-            while (run != stop && *run < 0x80) {
-                ++run;
+            const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(stop - q), kPiece);
+            char* o = utf8.data();
+            for (std::size_t i = 0; i < n; ++i) {
+                if (q[i] < 0x80) {
+                    *o++ = static_cast<char>(q[i]);
+                } else {
+                    const Utf8Of& u = kTable[q[i] - 0x80];
+                    o[0] = u.bytes[0];
+                    o[1] = u.bytes[1];
+                    o[2] = u.bytes[2];
+                    o += u.size;
+                }
             }
-            scratch.append(reinterpret_cast<const char*>(q), static_cast<std::size_t>(run - q));
-            q = run;
-            if (q != stop) {
-                const Utf8Of& u = kTable[*q - 0x80];
-                scratch.append(u.bytes.data(), u.size);
-                ++q;
-            }
+            fold += (o - utf8.data()) + utf8[0];
+            q += n;
         }
         p += length;
-        fold += static_cast<std::int64_t>(scratch.size());
         return true;
     }
 
   private:
     const unsigned char* p;
     const unsigned char* end;
-    std::string scratch;
+    static constexpr std::size_t kPiece = 256;
+    std::array<char, kPiece * 3> utf8{};
 };
 
 }  // namespace

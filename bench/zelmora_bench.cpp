@@ -236,13 +236,27 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 }  // namespace
 
+// Writes one generated document, for looking at it in the program.
+int WriteDocument(const std::string& path, std::int32_t orders) {
+    platform::RecordingServices quiet;
+    platform::ScopedServices scoped(quiet);
+    CZelmoraDoc doc;
+    bench::GenerateOrders(orders, kSeed, doc.m_orderTable);
+    return doc.OnSaveDocument(path) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--rss-child") == 0) {
         return RssChild(argv[2]);
     }
+    if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
+        return WriteDocument(argv[2], static_cast<std::int32_t>(std::atol(argv[3])));
+    }
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: zelmora_bench [--smoke | --sizes N,N,...]\n");
+        std::fprintf(stderr,
+                     "usage: zelmora_bench [--smoke | --sizes N,N,...]\n"
+                     "       zelmora_bench --write FILE.zmr ORDERS\n");
         return 2;
     }
     QTemporaryDir dir;

@@ -3,9 +3,11 @@
 #include <utility>
 
 COrder::COrder(std::int32_t id, std::string title, std::string costCentre, std::int32_t effort)
-    : id(id), effort(effort), title(std::move(title)), costCentre(std::move(costCentre)) {}
+    : title(std::move(title)), costCentre(std::move(costCentre)), id(id), effort(effort) {}
 
-void COrder::GetStatus(std::int32_t& out) const { out = status; }
+void COrder::GetStatus(std::int32_t& out) const {
+    out = status;
+}
 
 void COrder::SetStatus(std::int32_t value) {
     if (IsValidStatus(value)) {

@@ -163,11 +163,6 @@ CArchive& CArchive::operator<<(std::int32_t value) {
     return *this;
 }
 
-CArchive& CArchive::operator>>(std::int32_t& value) {
-    value = static_cast<std::int32_t>(ReadU32());
-    return *this;
-}
-
 CArchive& CArchive::operator<<(const std::string& utf8) {
     // The code-page form is never longer than the UTF-8 one, so a text that fits the buffer at
     // its UTF-8 length is encoded straight into it, behind room for the longest prefix it can
@@ -257,7 +252,7 @@ void CArchive::ReadWideText(std::uint32_t units, std::string& utf8) {
     }
 }
 
-CArchive& CArchive::operator>>(std::string& utf8) {
+CArchive& CArchive::ReadText(std::string& utf8) {
     bool wide = false;
     std::uint32_t length = ReadTextLength(wide);
     utf8.clear();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/cp1252.h"
+
 class QIODevice;
 
 namespace platform {
@@ -12,7 +14,7 @@ namespace platform {
 // Raised out of an archive operation (and so out of a document's Serialize) when a read passes
 // the end of the data, the device fails, or a value cannot be written.
 class CArchiveException : public std::exception {
-public:
+  public:
     enum Cause {
         endOfFile,    // the data ends before the value
         readFailed,   // the device reported an error
@@ -30,7 +32,7 @@ public:
     void SetContext(const std::string& context);
     const char* what() const noexcept override { return reason_.c_str(); }
 
-private:
+  private:
     Cause cause_;
     std::string reason_;
 };
@@ -39,7 +41,7 @@ private:
 // single-byte form of the document files (Windows-1252 on disk, UTF-8 in the program). Buffered;
 // a storing archive must be flushed before the device is closed.
 class CArchive {
-public:
+  public:
     enum Mode { store, load };
 
     CArchive(QIODevice& device, Mode mode);
@@ -51,9 +53,33 @@ public:
     bool IsLoading() const { return mode == load; }
 
     CArchive& operator<<(std::int32_t value);
-    CArchive& operator>>(std::int32_t& value);
+    CArchive& operator>>(std::int32_t& value) {
+        // Inline for the common case of four bytes at hand: a record has five integers.
+        if (end - pos >= 4) {
+            const auto* b = reinterpret_cast<const unsigned char*>(buffer.data() + pos);
+            pos += 4;
+            value = static_cast<std::int32_t>(std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) |
+                                              (std::uint32_t{b[2]} << 16) |
+                                              (std::uint32_t{b[3]} << 24));
+            return *this;
+        }
+        value = static_cast<std::int32_t>(ReadU32());
+        return *this;
+    }
     CArchive& operator<<(const std::string& utf8);
-    CArchive& operator>>(std::string& utf8);
+    CArchive& operator>>(std::string& utf8) {
+        // Inline for the common case of a short text wholly in the buffer.
+        if (pos < end) {
+            const auto length = static_cast<unsigned char>(buffer[pos]);
+            if (length < 0xFF && end - pos > length) {
+                utf8.clear();
+                AppendCp1252AsUtf8(std::string_view(buffer.data() + pos + 1, length), utf8);
+                pos += 1 + std::size_t{length};
+                return *this;
+            }
+        }
+        return ReadText(utf8);
+    }
 
     // Hands every buffered byte to the device; raises writeFailed on a short write.
     void Flush();
@@ -61,11 +87,12 @@ public:
     void WriteBytes(const char* data, std::size_t size);
     void ReadBytes(char* data, std::size_t size);
 
-private:
+  private:
     void Fill();
     std::uint8_t ReadByte();
     std::uint16_t ReadU16();
     std::uint32_t ReadU32();
+    CArchive& ReadText(std::string& utf8);
     std::uint32_t ReadTextLength(bool& wide);
     void ReadWideText(std::uint32_t units, std::string& utf8);
 

@@ -1,5 +1,6 @@
 #include "platform/core/cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -52,30 +53,31 @@ constexpr Utf8OfHigh kUtf8OfHigh = MakeUtf8OfHigh();
 }  // namespace
 
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& out) {
-    // Texts are mostly ASCII: measure first, then grow the output once and fill it in place.
-    std::size_t extra = 0;
-    for (const char c : cp1252) {
-        extra += kUtf8OfHigh.extra[static_cast<unsigned char>(c)];
-    }
-    if (extra == 0) {
-        out.append(cp1252);
-        return;
-    }
-    const std::size_t start = out.size();
-    out.resize(start + cp1252.size() + extra);
-    char* p = out.data() + start;
-    for (const char c : cp1252) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            *p++ = c;
-        } else {
-            const auto& bytes = kUtf8OfHigh.bytes[byte - 0x80];
-            const std::size_t size = 1 + kUtf8OfHigh.extra[byte];
-            for (std::size_t k = 0; k < size; ++k) {
-                p[k] = bytes[k];
+    // Decoded a piece at a time into a local buffer and appended in one go, so that a short
+    // text grows its string once, to its exact size.
+    constexpr std::size_t kPiece = 256;
+    char utf8[kPiece * 3];
+    const char* in = cp1252.data();
+    const char* const end = in + cp1252.size();
+    while (in != end) {
+        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(end - in), kPiece);
+        char* o = utf8;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto byte = static_cast<unsigned char>(in[i]);
+            if (byte < 0x80) {
+                *o++ = static_cast<char>(byte);
+            } else {
+                const auto& bytes = kUtf8OfHigh.bytes[byte - 0x80];
+                o[0] = bytes[0];
+                o[1] = bytes[1];
+                if (kUtf8OfHigh.extra[byte] == 2) {
+                    o[2] = bytes[2];
+                }
+                o += 1 + kUtf8OfHigh.extra[byte];
             }
-            p += size;
         }
+        out.append(utf8, static_cast<std::size_t>(o - utf8));
+        in += n;
     }
 }
 
