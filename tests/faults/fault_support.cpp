@@ -15,6 +15,9 @@
 #include <cstring>
 #include <stdexcept>
 
+// Present when the leak sanitizer is linked in: lets a child check for leaks before _exit.
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+
 namespace faults {
 
 QByteArray FromHex(const char* hex) {
@@ -145,6 +148,10 @@ ChildOutcome RunInChild(const std::function<Report()>& body, unsigned timeoutSec
             }
         } catch (const std::exception& e) {
             text = std::string("exception=") + e.what() + '\x1e';
+        }
+        if (&__lsan_do_recoverable_leak_check != nullptr &&
+            __lsan_do_recoverable_leak_check() != 0) {
+            text += "exception=the child leaked memory\x1e";
         }
         WriteAll(fds[1], text);
         ::close(fds[1]);
