@@ -168,6 +168,15 @@ void CListCtrl::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    // The row the view marks as current on getting the focus is not selected yet: the first
+    // arrow key selects it instead of moving past it.
+    const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (arrow && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        currentIndex().isValid() && !selectionModel()->hasSelection()) {
+        selectionModel()->select(currentIndex(),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 

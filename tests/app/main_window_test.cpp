@@ -176,6 +176,13 @@ TEST_F(MainWindowTest, StartsWithAFileShowingItsOrdersInAscendingOrder) {
     EXPECT_EQ(Caption(), "auftraege.zmr - Zelmora");
     EXPECT_EQ(FirstCells(), (std::vector<std::string>{"1", "3", "5"}));
     EXPECT_EQ(List().GetItemText(0, 1), "eins");
+    // Nothing is selected until the user selects; the first arrow key takes the top row.
+    EXPECT_EQ(List().GetSelectionMark(), -1);
+    List().setFocus();
+    QTest::keyClick(&List(), Qt::Key_Down);
+    EXPECT_EQ(List().GetSelectionMark(), 0);
+    QTest::keyClick(&List(), Qt::Key_Down);
+    EXPECT_EQ(List().GetSelectionMark(), 1);
     EXPECT_TRUE(Action(ID_FILE_MRU_FILE1)->isEnabled());
     EXPECT_EQ(Action(ID_FILE_MRU_FILE1)->text().left(3), "&1 ");
 }
