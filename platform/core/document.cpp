@@ -41,7 +41,11 @@ std::string OpenFailureReason(const QString& path) {
 }
 
 std::string SaveOpenFailureReason(const QString& path) {
-    const QFileInfo info(path);
+    QFileInfo info(path);
+    if (info.isSymLink()) {
+        // The save goes to the file the link points to; name what is wrong there.
+        info = QFileInfo(info.symLinkTarget());
+    }
     const QFileInfo folder(info.absolutePath());
     if (info.isDir()) {
         return "Der Name bezeichnet einen Ordner, keine Datei.";

@@ -362,3 +362,17 @@ TEST(SaveFaults, TextTheCodePageCannotHoldStopsTheSave) {
     EXPECT_EQ(ReadFileBytes(path), "old");
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"orders.zmr", "wide.zmr"}));
 }
+
+// A link whose file would lie in a folder that does not exist: the save fails, names the
+// missing folder, and the link is left as it was.
+TEST(SaveFaults, LinkIntoAMissingFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = PathIn(dir, "orders.zmr");
+    ASSERT_EQ(::symlink("gone/real.zmr", path.toLocal8Bit().constData()), 0);
+    CZelmoraDoc doc;
+    Prepare(doc, 3, "neu");
+    ExpectFailedSave(SaveAndReport(doc, path), "Der Ordner existiert nicht.");
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"orders.zmr"});
+}
