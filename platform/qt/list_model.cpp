@@ -114,10 +114,18 @@ std::size_t CListModel::BlockSize(const RowBlock& row) {
 
 int CListModel::InsertRow(int index, std::string_view text) {
     const int at = std::clamp(index, 0, RowCount());
+    FlushPending();
     if (redrawOn) {
         beginInsertRows(QModelIndex(), at, at);
     }
-    rows.insert(rows.begin() + at, MakeRow({text}));
+    // The new row's cells usually follow one by one: they gather in the scratch row and become
+    // one block when the next row comes, instead of a new block per cell.
+    rows.insert(rows.begin() + at, RowBlock());
+    pendingRow = at;
+    if (pendingCells.empty()) {
+        pendingCells.resize(1);
+    }
+    pendingCells[0].assign(text);
     if (redrawOn) {
         endInsertRows();
     }
@@ -129,15 +137,15 @@ bool CListModel::SetCell(int row, int column, std::string_view text) {
         static_cast<std::size_t>(column) >= kMaxCells) {
         return false;
     }
-    RowBlock& block = rows[static_cast<std::size_t>(row)];
-    auto cells = CellsOf(block);
-    if (cells.size() <= static_cast<std::size_t>(column)) {
-        cells.resize(static_cast<std::size_t>(column) + 1);
+    const auto cell = static_cast<std::size_t>(column);
+    if (row == pendingRow) {
+        if (pendingCells.size() <= cell) {
+            pendingCells.resize(cell + 1);
+        }
+        pendingCells[cell].assign(text);
+    } else {
+        SetStoredCell(rows[static_cast<std::size_t>(row)], cell, text);
     }
-    cells[static_cast<std::size_t>(column)] = text;
-    // The new block is built from views into the old one, so the old one goes afterwards.
-    RowBlock replaced = MakeRow(cells);
-    block.swap(replaced);
     if (redrawOn && column < ColumnCount()) {
         const QModelIndex changed = createIndex(row, column);
         emit dataChanged(changed, changed, {Qt::DisplayRole});
@@ -145,12 +153,42 @@ bool CListModel::SetCell(int row, int column, std::string_view text) {
     return true;
 }
 
+void CListModel::SetStoredCell(RowBlock& block, std::size_t column, std::string_view text) {
+    auto cells = CellsOf(block);
+    if (cells.size() <= column) {
+        cells.resize(column + 1);
+    }
+    cells[column] = text;
+    // The new block is built from views into the old one, so the old one goes afterwards.
+    RowBlock replaced = MakeRow(cells);
+    block.swap(replaced);
+}
+
+void CListModel::FlushPending() {
+    if (pendingRow < 0) {
+        return;
+    }
+    std::vector<std::string_view> cells(pendingCells.begin(), pendingCells.end());
+    rows[static_cast<std::size_t>(pendingRow)] = MakeRow(cells);
+    pendingRow = -1;
+    for (std::string& cell : pendingCells) {
+        cell.clear();
+    }
+}
+
+std::string_view CListModel::CellAt(int row, std::size_t column) const {
+    if (row == pendingRow) {
+        return column < pendingCells.size() ? std::string_view(pendingCells[column])
+                                            : std::string_view();
+    }
+    return CellOf(rows[static_cast<std::size_t>(row)], column);
+}
+
 std::string CListModel::Cell(int row, int column) const {
     if (row < 0 || row >= RowCount() || column < 0) {
         return std::string();
     }
-    return std::string(
-        CellOf(rows[static_cast<std::size_t>(row)], static_cast<std::size_t>(column)));
+    return std::string(CellAt(row, static_cast<std::size_t>(column)));
 }
 
 void CListModel::DeleteAllRows() {
@@ -158,6 +196,10 @@ void CListModel::DeleteAllRows() {
         beginResetModel();
     }
     std::deque<RowBlock>().swap(rows);
+    pendingRow = -1;
+    for (std::string& cell : pendingCells) {
+        cell.clear();
+    }
     if (redrawOn) {
         endResetModel();
     }
@@ -185,6 +227,7 @@ bool CListModel::DeleteColumn(int index) {
         beginRemoveColumns(QModelIndex(), index, index);
     }
     columns.erase(columns.begin() + index);
+    FlushPending();
     for (RowBlock& block : rows) {
         auto cells = CellsOf(block);
         if (static_cast<std::size_t>(index) < cells.size()) {
@@ -214,14 +257,22 @@ void CListModel::SetRedraw(bool redraw) {
     if (!redraw) {
         beginResetModel();
     } else {
+        FlushPending();
         endResetModel();
     }
 }
 
 std::size_t CListModel::RowBytes() const {
     std::size_t total = 0;
-    for (const RowBlock& block : rows) {
-        total += BlockSize(block);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (static_cast<int>(i) == pendingRow) {
+            total += 2 + pendingCells.size() * 4;
+            for (const std::string& cell : pendingCells) {
+                total += cell.size();
+            }
+        } else {
+            total += BlockSize(rows[i]);
+        }
     }
     return total;
 }
@@ -255,8 +306,7 @@ QVariant CListModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     }
     if (role == Qt::DisplayRole) {
-        return ToQt(CellOf(rows[static_cast<std::size_t>(index.row())],
-                           static_cast<std::size_t>(index.column())));
+        return ToQt(CellAt(index.row(), static_cast<std::size_t>(index.column())));
     }
     if (role == Qt::TextAlignmentRole) {
         return static_cast<int>(

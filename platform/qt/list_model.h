@@ -67,7 +67,15 @@ class CListModel : public QAbstractItemModel {
     static std::string_view CellOf(const RowBlock& row, std::size_t column);
     static std::size_t BlockSize(const RowBlock& row);
 
+    void SetStoredCell(RowBlock& block, std::size_t column, std::string_view text);
+    void FlushPending();
+    std::string_view CellAt(int row, std::size_t column) const;
+
     std::deque<RowBlock> rows;
+    // The row inserted last, while its cells are still being written (-1: none); its slot in
+    // rows stays empty until it is flushed into a block.
+    int pendingRow = -1;
+    std::vector<std::string> pendingCells;
     std::vector<Column> columns;
     bool redrawOn = true;
 };
