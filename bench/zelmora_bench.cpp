@@ -3,6 +3,7 @@
 // of ratios. Run it from a Release build: scripts/bench.sh.
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "bench/order_generator.h"
 #include "bench/sqlite_peer.h"
 #include "bench/timing.h"
+#include "bench/view_figures.h"
 #include "document/zelmora_doc.h"
 #include "platform/core/services.h"
 
@@ -35,6 +37,14 @@ struct Figures {
     double read = 0, walk = 0, open = 0, sqlite = 0, save = 0, write = 0;
     double reset = 0, purge = 0, lowestFree = 0;
     double rssPerOrder = -1;
+    double rssListedPerOrder = -1;
+    bench::ViewFigures view;
+};
+
+// Whole-process start-up to the first paint of the main window, seconds (median of runs).
+struct Startup {
+    double app = -1;
+    double qt = -1;
 };
 
 int Reps(std::int32_t orders, bool smoke) {
@@ -166,7 +176,51 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
     if (rss.exitCode == 0) {
         f.rssPerOrder = std::atof(rss.output.c_str());
     }
+
+    if (bench::ViewAvailable()) {
+        if (!bench::MeasureView(zmr, std::max(1, reps / 2), f.view)) {
+            return Fail("the list did not show the orders of the document");
+        }
+        const bench::ChildResult listed = bench::RunChild(
+            bench::SelfPath(), {"--view-rss-child", zmr}, {"QT_QPA_PLATFORM=offscreen"});
+        double opened = -1;
+        if (listed.exitCode == 0 &&
+            std::sscanf(listed.output.c_str(), "%lf %lf", &opened, &f.rssListedPerOrder) != 2) {
+            f.rssListedPerOrder = -1;
+        }
+    }
     return true;
+}
+
+double MedianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// Both probes run in turns, so that a disturbance of the machine hits both alike.
+Startup MeasureStartup(const QString& dir, int runs) {
+    Startup result;
+    const std::string folder = bench::SelfPath().substr(0, bench::SelfPath().rfind('/') + 1);
+    const std::string app = folder + "zelmora_startup_app";
+    const std::string qt = folder + "zelmora_startup_qt";
+    // The program keeps its recent files in the settings: those of a scratch home.
+    const std::string home = dir.toStdString();
+    const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + home,
+                                          "XDG_CONFIG_HOME=" + home + "/config"};
+    std::vector<double> appTimes;
+    std::vector<double> qtTimes;
+    for (int i = 0; i < runs; ++i) {
+        const bench::ChildResult a = bench::RunChild(app, {}, env);
+        const bench::ChildResult q = bench::RunChild(qt, {}, env);
+        if (a.exitCode != 0 || q.exitCode != 0) {
+            return Startup{};
+        }
+        appTimes.push_back(a.seconds);
+        qtTimes.push_back(q.seconds);
+    }
+    result.app = MedianOf(appTimes);
+    result.qt = MedianOf(qtTimes);
+    return result;
 }
 
 void Print(const Figures& f) {
@@ -183,8 +237,20 @@ void Print(const Figures& f) {
     Line("table reset (New)", f.reset, n, Ratio("open", f.reset, f.open));
     Line("purge done", f.purge, n, Ratio("open", f.purge, f.open));
     Line("lowest free id, full", f.lowestFree, n, Ratio("walk", f.lowestFree, f.walk));
+    if (f.view.fill >= 0) {
+        Line("fill list", f.view.fill, n, Ratio("open", f.view.fill, f.open));
+        Line("refill after New", f.view.refillAfterNew, n,
+             Ratio("open", f.view.refillAfterNew, f.open));
+        std::printf("  %-22s %10.3f ms   (paint at the top, then at the bottom)\n",
+                    "scroll top to bottom", f.view.scrollPaint * 1e3);
+        std::printf("  %-22s %10.3f ms   (select it, paint, find and read its order)\n", "last row",
+                    f.view.lastRowLookup * 1e3);
+    }
     if (f.rssPerOrder >= 0) {
         std::printf("  %-22s %10.1f B/order\n", "resident, open", f.rssPerOrder);
+    }
+    if (f.rssListedPerOrder >= 0) {
+        std::printf("  %-22s %10.1f B/order\n", "resident, open+listed", f.rssListedPerOrder);
     }
 }
 
@@ -207,9 +273,36 @@ void PrintLinearity(const std::vector<Figures>& all) {
     std::printf("\n");
 }
 
-void PrintRatios(const Figures& f) {
-    std::printf("\nRATIOS open/walk=%.2f open/sqlite=%.2f save/write=%.2f rss/order=%.0fB\n",
-                f.open / f.walk, f.open / f.sqlite, f.save / f.write, f.rssPerOrder);
+void PrintStartup(const Startup& s) {
+    if (s.app < 0) {
+        return;
+    }
+    std::printf("\nstart-up to the first paint, whole process, median:\n");
+    std::printf("  %-22s %10.1f ms\n", "minimal Qt window", s.qt * 1e3);
+    std::printf("  %-22s %10.1f ms   %s\n", "Zelmora, empty", s.app * 1e3,
+                Ratio("Qt", s.app, s.qt).c_str());
+}
+
+std::string Figure(const char* name, double value, const char* format) {
+    char text[64];
+    if (value < 0) {
+        std::snprintf(text, sizeof text, " %s=n/a", name);
+    } else {
+        std::snprintf(text, sizeof text, format, name, value);
+    }
+    return text;
+}
+
+void PrintRatios(const Figures& f, const Startup& s) {
+    std::string line = "RATIOS";
+    line += Figure("open/walk", f.open / f.walk, " %s=%.2f");
+    line += Figure("open/sqlite", f.open / f.sqlite, " %s=%.2f");
+    line += Figure("save/write", f.save / f.write, " %s=%.2f");
+    line += Figure("fill/open", f.view.fill < 0 ? -1 : f.view.fill / f.open, " %s=%.2f");
+    line += Figure("rss/order", f.rssPerOrder, " %s=%.0fB");
+    line += Figure("rss+list/order", f.rssListedPerOrder, " %s=%.0fB");
+    line += Figure("startup", s.app < 0 ? -1 : s.app / s.qt, " %s=%.2f");
+    std::printf("\n%s\n", line.c_str());
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -249,6 +342,10 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--rss-child") == 0) {
         return RssChild(argv[2]);
     }
+    if (argc == 3 && std::strcmp(argv[1], "--view-rss-child") == 0) {
+        const bench::WindowSystem windowSystem;
+        return bench::ViewRssChild(argv[2]);
+    }
     if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
         return WriteDocument(argv[2], static_cast<std::int32_t>(std::atol(argv[3])));
     }
@@ -264,6 +361,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelmora_bench: no temporary folder\n");
         return 1;
     }
+    // Qt wants a private runtime folder; a session without one gets the scratch folder.
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        ::setenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit().constData(), 1);
+    }
+    const bench::WindowSystem windowSystem;
     std::vector<Figures> all;
     for (const std::int32_t orders : options.sizes) {
         Figures f;
@@ -275,6 +377,11 @@ int main(int argc, char** argv) {
         all.push_back(f);
     }
     PrintLinearity(all);
-    PrintRatios(all.back());
+    Startup startup;
+    if (bench::ViewAvailable()) {
+        startup = MeasureStartup(dir.path(), options.smoke ? 1 : 15);
+        PrintStartup(startup);
+    }
+    PrintRatios(all.back(), startup);
     return 0;
 }

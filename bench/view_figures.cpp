@@ -1,0 +1,151 @@
+#include "bench/view_figures.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "bench/timing.h"
+#include "document/zelmora_doc.h"
+#include "platform/core/services.h"
+#include "ui/zelmora_view.h"
+
+namespace bench {
+
+namespace {
+
+// The view on a window of its own, as the frame would hold it.
+struct ShownView {
+    explicit ShownView(CZelmoraDoc& document) {
+        view.SetDocument(&document);
+        platform::CREATESTRUCT cs;
+        view.PreCreateWindow(cs);
+        view.Create(cs, nullptr);
+        view.GetWindow()->resize(800, 600);
+        view.GetWindow()->show();
+        view.OnInitialUpdate();
+        Paint();
+    }
+    ~ShownView() { view.GetWindow()->hide(); }
+
+    void Paint() {
+        QApplication::processEvents();
+        view.GetListCtrl().viewport()->repaint();
+    }
+
+    CZelmoraView view;
+};
+
+}  // namespace
+
+struct WindowSystem::Application {
+    int argc = 1;
+    char name[14] = "zelmora_bench";
+    char* argv[2] = {name, nullptr};
+    QApplication application{argc, argv};
+};
+
+WindowSystem::WindowSystem() {
+    // The figures need no screen; the process may have none.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    application = std::make_unique<Application>();
+}
+
+WindowSystem::~WindowSystem() = default;
+
+bool ViewAvailable() {
+    return true;
+}
+
+bool MeasureView(const std::string& zmr, int reps, ViewFigures& f) {
+    platform::RecordingServices quiet;
+    platform::ScopedServices scoped(quiet);
+    CZelmoraDoc document;
+    if (!document.OnOpenDocument(zmr)) {
+        return false;
+    }
+    ShownView shown(document);
+    platform::CListCtrl& list = shown.view.GetListCtrl();
+    std::int32_t orders = 0;
+    for (std::int32_t i = 0; i <= document.m_orderTable.LastIndex(); ++i) {
+        orders += document.m_orderTable.IsFree(i) ? 0 : 1;
+    }
+
+    // Each fill replaces the rows of the one before, as the delete-completed command's does;
+    // the paint that follows belongs to it, since the list must lay out its new rows once.
+    f.fill = Best(reps, [&] {
+        shown.view.FillList();
+        shown.Paint();
+    });
+    if (list.GetItemCount() != orders) {
+        return false;
+    }
+
+    int lastRow = -1;
+    f.scrollPaint = Best(reps, [&] {
+        list.scrollToTop();
+        shown.Paint();
+        list.scrollToBottom();
+        shown.Paint();
+    });
+    std::int32_t found = -1;
+    f.lastRowLookup = Best(reps, [&] {
+        lastRow = list.GetItemCount() - 1;
+        list.setCurrentIndex(list.Model().index(lastRow, 0));
+        list.selectionModel()->select(
+            list.Model().index(lastRow, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        shown.Paint();
+        if (const auto id = shown.view.SelectedOrderId()) {
+            OrderData data;
+            document.m_orderTable.GetData(*id, data);
+            found = data.id;
+        }
+    });
+    if (found != document.m_orderTable.LastIndex()) {
+        return false;
+    }
+
+    f.refillAfterNew = Best(
+        reps,
+        [&] {
+            document.OnOpenDocument(zmr);
+            shown.view.OnInitialUpdate();
+            shown.Paint();
+            document.OnNewDocument();
+        },
+        [&] {
+            shown.view.OnInitialUpdate();
+            shown.Paint();
+        },
+        [] {});
+    return list.GetItemCount() == 0;
+}
+
+int ViewRssChild(const std::string& zmr) {
+    platform::RecordingServices quiet;
+    platform::ScopedServices scoped(quiet);
+    CZelmoraDoc document;
+    ShownView shown(document);
+    const std::int64_t empty = ResidentBytes();
+    if (!document.OnOpenDocument(zmr)) {
+        return 1;
+    }
+    const std::int64_t opened = ResidentBytes();
+    shown.view.OnInitialUpdate();
+    shown.Paint();
+    const std::int64_t listed = ResidentBytes();
+    const int rows = shown.view.GetListCtrl().GetItemCount();
+    if (rows <= 0) {
+        return 1;
+    }
+    std::printf("%.1f %.1f\n", static_cast<double>(opened - empty) / rows,
+                static_cast<double>(listed - empty) / rows);
+    return 0;
+}
+
+}  // namespace bench
