@@ -228,7 +228,7 @@ void CFrameWnd::RegisterControlBar(unsigned id, QWidget* bar) {
 
 QWidget* CFrameWnd::GetControlBar(unsigned id) const {
     const auto found = controlBars.find(id);
-    return found == controlBars.end() ? nullptr : found->second;
+    return found == controlBars.end() ? nullptr : found->second.data();
 }
 
 void CFrameWnd::ShowControlBar(QWidget* bar, bool show) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,7 +95,7 @@ class CFrameWnd : public QMainWindow, public CCmdTarget {
     std::string title;
     std::unique_ptr<CView> view;
     std::map<unsigned, QAction*> actions;
-    std::map<unsigned, QWidget*> controlBars;
+    std::map<unsigned, QPointer<QWidget>> controlBars;
     unsigned dockingAlignment = 0;
     // The recent-file entries: the placeholder's place in its menu and one action per entry.
     QMenu* recentMenu = nullptr;
