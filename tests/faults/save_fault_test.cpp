@@ -68,6 +68,27 @@ QString PathIn(const QTemporaryDir& dir, const char* name) {
     return dir.filePath(name);
 }
 
+bool WriteProcFile(const char* path, const std::string& text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(text.data(), static_cast<qint64>(text.size())) ==
+               static_cast<qint64>(text.size());
+}
+
+// A mount namespace of this process alone; without root, inside a user namespace of its own
+// (where the kernel allows those), mapped to the same user so files keep their owner.
+bool EnterPrivateMountNamespace() {
+    if (::unshare(CLONE_NEWNS) == 0) {
+        return true;
+    }
+    const std::string uid = std::to_string(::geteuid());
+    const std::string gid = std::to_string(::getegid());
+    return ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 &&
+           WriteProcFile("/proc/self/setgroups", "deny") &&
+           WriteProcFile("/proc/self/uid_map", uid + " " + uid + " 1") &&
+           WriteProcFile("/proc/self/gid_map", gid + " " + gid + " 1");
+}
+
 }  // namespace
 
 // The archive sees every short or failed write, wherever the disk fills up; a save that does
@@ -155,7 +176,7 @@ TEST(SaveFaults, FileSizeLimitStopsTheRealSave) {
 }
 
 // A filesystem that really is full: a small tmpfs in a private mount namespace, filled up to a
-// few bytes of free space. Needs the right to mount (root or a user namespace).
+// few bytes of free space. Needs the right to mount (root, or unprivileged user namespaces).
 TEST(SaveFaults, FullFilesystem) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -168,7 +189,7 @@ TEST(SaveFaults, FullFilesystem) {
     const std::vector<long> freeSpace = {0, 4096, 65536, 200000, size - size % 65536 + 8192};
 
     const ChildOutcome outcome = RunInChild([&] {
-        if (::unshare(CLONE_NEWNS) != 0 ||
+        if (!EnterPrivateMountNamespace() ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("zelmora-test", mountPoint.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") !=
                 0) {
