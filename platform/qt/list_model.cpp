@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "platform/qt/list_ctrl_styles.h"
 
@@ -42,7 +43,7 @@ CListModel::RowBlock CListModel::MakeRow(const std::vector<std::string_view>& ce
         textBytes += cells[i].size();
     }
     const std::size_t lengthBytes = wide ? 4 : 1;
-    RowBlock block(new char[2 + count * lengthBytes + textBytes]);
+    RowBlock block = std::make_unique_for_overwrite<char[]>(2 + count * lengthBytes + textBytes);
     block[0] = static_cast<char>(count);
     block[1] = static_cast<char>(wide ? 1 : 0);
     char* lengths = block.get() + 2;
@@ -54,8 +55,11 @@ CListModel::RowBlock CListModel::MakeRow(const std::vector<std::string_view>& ce
         } else {
             lengths[i] = static_cast<char>(static_cast<unsigned char>(cells[i].size()));
         }
-        std::memcpy(text, cells[i].data(), cells[i].size());
-        text += cells[i].size();
+        // An empty cell may have no data pointer at all; memcpy must not see it.
+        if (!cells[i].empty()) {
+            std::memcpy(text, cells[i].data(), cells[i].size());
+            text += cells[i].size();
+        }
     }
     return block;
 }
