@@ -1,10 +1,5 @@
 // Opens arbitrary bytes as a document through the reader that the window and zmr share, then
 // checks that whatever loaded can be written and read back without losing an order.
-// The model names a member "slots", which Qt's keyword macro would rewrite: model first.
-#include "document/zelmora_doc.h"
-#include "fuzz/silent_services.h"
-#include "platform/core/services.h"
-
 #include <QBuffer>
 #include <QByteArray>
 
@@ -13,6 +8,10 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "document/zelmora_doc.h"
+#include "fuzz/silent_services.h"
+#include "platform/core/services.h"
 
 namespace {
 

@@ -1,8 +1,5 @@
 #pragma once
 
-// The model names a member "slots", which Qt's keyword macro would rewrite: model first.
-#include "document/zelmora_doc.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -11,6 +8,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "document/zelmora_doc.h"
 
 namespace faults {
 
