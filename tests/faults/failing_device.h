@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <cstring>
+#include <utility>
 
 namespace faults {
 
@@ -33,6 +34,35 @@ class FailingDevice : public QIODevice {
   private:
     qint64 capacity;
     Style style;
+};
+
+// A device that hands out the first `good` bytes of data and then reports a read error, as a
+// failing disk or a vanished network share would.
+class FailingReadDevice : public QIODevice {
+  public:
+    FailingReadDevice(QByteArray data, qint64 good) : data(std::move(data)), good(good) {}
+
+  protected:
+    qint64 readData(char* out, qint64 size) override {
+        const qint64 left = (good < data.size() ? good : data.size()) - done;
+        if (left <= 0) {
+            if (done < data.size()) {
+                setErrorString("Input/output error");
+                return -1;
+            }
+            return 0;
+        }
+        const qint64 n = size < left ? size : left;
+        std::memcpy(out, data.constData() + done, static_cast<std::size_t>(n));
+        done += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray data;
+    qint64 good;
+    qint64 done = 0;
 };
 
 }  // namespace faults

@@ -4,6 +4,7 @@
 #include "tests/faults/fault_support.h"
 
 #include "fuzz/silent_services.h"
+#include "tests/faults/failing_device.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -192,5 +193,33 @@ TEST(HostileDocuments, ClearErrorOrDocumentedResultWithinBounds) {
         }
         std::printf("%-45s %6s KiB %6s ms\n", c.name, r.at("memoryKiB").c_str(),
                     r.at("ms").c_str());
+    }
+}
+
+// A read error anywhere in the file fails the open with its own reason: it is never taken for
+// the end of the data, and a document read only in part never counts as read.
+TEST(HostileDocuments, ReadErrorAtEveryByteOffset) {
+    CZelmoraDoc source;
+    AddOrders(source, 3);
+    const QByteArray bytes = SavedBytes(source);
+    SilentServices services;
+    platform::ScopedServices scope(services);
+    for (qint64 good = 0; good <= bytes.size(); ++good) {
+        SCOPED_TRACE("read error after " + std::to_string(good) + " of " +
+                     std::to_string(bytes.size()) + " bytes");
+        FailingReadDevice device(bytes, good);
+        device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        CZelmoraDoc doc;
+        std::string reason;
+        const bool ok = doc.ReadFrom(device, reason);
+        if (good == bytes.size()) {
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(OrdersOf(doc.m_orderTable).size(), 3u);
+        } else {
+            EXPECT_FALSE(ok);
+            const std::string tail = "Die Datei konnte nicht gelesen werden.";
+            ASSERT_GE(reason.size(), tail.size()) << reason;
+            EXPECT_EQ(reason.substr(reason.size() - tail.size()), tail);
+        }
     }
 }
