@@ -69,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{&EntryTexts::employeeId, "", IDC_EMPLOYEE_ID},
         FieldCase{&EntryTexts::employeeId, "1", 0},
         FieldCase{&EntryTexts::employeeId, "2147483647", 0},
-        FieldCase{&EntryTexts::employeeId, "99999999999", 0}));
+        FieldCase{&EntryTexts::employeeId, "002147483647", 0},
+        FieldCase{&EntryTexts::employeeId, "2147483647x", 0},
+        // Beyond the 32-bit range the number would saturate to another employee: refused.
+        FieldCase{&EntryTexts::employeeId, "2147483648", IDC_EMPLOYEE_ID},
+        FieldCase{&EntryTexts::employeeId, "99999999999", IDC_EMPLOYEE_ID},
+        FieldCase{&EntryTexts::employeeId, " +99999999999abc", IDC_EMPLOYEE_ID}));
 
 class ExternalFieldTest : public testing::TestWithParam<FieldCase> {};
 
