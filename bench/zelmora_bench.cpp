@@ -270,6 +270,11 @@ void PrintLinearity(const std::vector<Figures>& all) {
     for (const auto& [name, member] : items) {
         std::printf("  %s=%.2f", name, per(large.*member, large) / per(small.*member, small));
     }
+    if (large.view.fill > 0 && small.view.fill > 0) {
+        std::printf("  fill=%.2f  refill=%.2f",
+                    per(large.view.fill, large) / per(small.view.fill, small),
+                    per(large.view.refillAfterNew, large) / per(small.view.refillAfterNew, small));
+    }
     std::printf("\n");
 }
 

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds an optimised tree with the benchmarks and runs them: documents of 1 000, 100 000 and
+# 1 000 000 orders, ending with one line of ratios. Run from the project folder; extra
+# arguments go to the benchmark (e.g. --sizes 1000,100000).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh test
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELMORA_BUILD_BENCH=ON \
+    -DZELMORA_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench -j "$jobs" --target zelmora_bench
+echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+build-bench/bin/zelmora_bench "$@"
