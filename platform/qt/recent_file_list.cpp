@@ -103,7 +103,12 @@ std::string CRecentFileList::MenuText(std::size_t index, const std::string& curr
     } else {
         name = AbbreviateName(QDir::toNativeSeparators(ToQt(entries[index])).toStdString(), 30);
     }
-    return "&" + std::to_string(index + 1) + " " + Escaped(name);
+    // Appended piece by piece: the chained operator+ form trips a false -Wrestrict in GCC 12.
+    std::string text = "&";
+    text += std::to_string(index + 1);
+    text += ' ';
+    text += Escaped(name);
+    return text;
 }
 
 std::string AbbreviateName(const std::string& path, std::size_t maxLength) {
