@@ -52,8 +52,16 @@ void CZelmoraDoc::Store(platform::CArchive& ar) {
         }
         data.company.clear();
         m_orderTable.GetData(i, data);
-        ar << data.id << data.title << data.costCentre << data.effort << data.employeeId
-           << data.cost << data.company << data.status;
+        try {
+            ar << data.id << data.title << data.costCentre << data.effort << data.employeeId
+               << data.cost << data.company << data.status;
+        } catch (platform::CArchiveException& e) {
+            // Name the order, so that the user can find it (and, if need be, delete it).
+            if (e.cause() == platform::CArchiveException::badText) {
+                e.SetContext("Auftrag " + platform::DecimalText(data.id));
+            }
+            throw;
+        }
     }
 }
 

@@ -61,12 +61,14 @@ TEST_F(DocSave, LeavesTableAndBudgetUnchangedAndRoundTrips) {
     EXPECT_EQ(BudgetMessages(), 0u);
 }
 
-TEST_F(DocSave, UnstorableTextFailsTheSave) {
-    doc.m_orderTable.AddInternal(0, "Ω", "K", 1, 1);
+TEST_F(DocSave, UnstorableTextFailsTheSaveNamingTheOrder) {
+    doc.m_orderTable.AddInternal(0, "fine", "K", 1, 1);
+    doc.m_orderTable.AddInternal(7, "Ω", "K", 1, 1);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     EXPECT_FALSE(doc.WriteTo(buffer, reason));
-    EXPECT_FALSE(reason.empty());
+    // The user must be able to find the order to mend the document.
+    EXPECT_EQ(reason.rfind("Auftrag 7: ", 0), 0u) << reason;
 }
 
 TEST_F(DocSave, DeviceFailingAfterSomeBytesFailsTheSave) {
