@@ -1,6 +1,7 @@
 #include "app/resources/toolbar_bitmap.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace app {
 
@@ -15,17 +16,27 @@ constexpr QColor kOlive(128, 128, 0);
 constexpr QColor kBlue(0, 0, 255);
 constexpr QColor kRed(255, 0, 0);
 
-// Drawing in one button's cell, pixel by pixel (no antialiasing; coordinates inclusive).
+// Drawing in one button's cell on the grid of the 16 × 15 image (coordinates inclusive, no
+// antialiasing). At a larger scale every grid pixel becomes a square of scale × scale device
+// pixels: fills and straight lines land exactly on those squares, while slanted lines and the
+// edges of polygons are drawn at the finer resolution, so the 2× images are sharper rather
+// than merely enlarged.
 class Cell {
   public:
-    Cell(QPainter& p, int index) : painter(p), left(index * kToolbarButtonWidth) {}
+    Cell(QPainter& p, int index, int s) : painter(p), left(index * kToolbarButtonWidth), scale(s) {}
 
     void Fill(int x0, int y0, int x1, int y1, QColor colour) {
-        painter.fillRect(QRect(left + x0, y0, x1 - x0 + 1, y1 - y0 + 1), colour);
+        painter.fillRect(
+            QRect((left + x0) * scale, y0 * scale, (x1 - x0 + 1) * scale, (y1 - y0 + 1) * scale),
+            colour);
     }
     void Line(int x0, int y0, int x1, int y1, QColor colour) {
-        painter.setPen(colour);
-        painter.drawLine(left + x0, y0, left + x1, y1);
+        if (x0 == x1 || y0 == y1) {
+            Fill(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), colour);
+            return;
+        }
+        painter.setPen(GridPen(colour));
+        painter.drawLine(Centre(x0, y0), Centre(x1, y1));
     }
     void Frame(int x0, int y0, int x1, int y1, QColor colour) {
         Line(x0, y0, x1, y0, colour);
@@ -34,19 +45,32 @@ class Cell {
         Line(x1, y0, x1, y1, colour);
     }
     void Polygon(const QList<QPoint>& points, QColor fill, QColor outline) {
-        QPolygon shape;
+        QPolygonF shape;
         for (const QPoint& point : points) {
-            shape << QPoint(left + point.x(), point.y());
+            shape << Centre(point.x(), point.y());
         }
-        painter.setPen(outline);
+        painter.setPen(GridPen(outline));
         painter.setBrush(fill);
         painter.drawPolygon(shape);
         painter.setBrush(Qt::NoBrush);
     }
 
   private:
+    // The centre of a grid pixel, in device pixels.
+    QPointF Centre(int x, int y) const {
+        return QPointF((left + x + 0.5) * scale, (y + 0.5) * scale);
+    }
+    // A pen one grid pixel wide, ending square on its end pixels.
+    QPen GridPen(QColor colour) const {
+        QPen pen(colour, scale);
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        return pen;
+    }
+
     QPainter& painter;
     int left;
+    int scale;
 };
 
 // A blank sheet with its upper right corner folded over.
@@ -108,18 +132,19 @@ void DrawDeleteDone(Cell c) {
 
 }  // namespace
 
-QImage DrawToolbarBitmap() {
-    QImage strip(kToolbarButtonWidth * kToolbarImageCount, kToolbarButtonHeight,
+QImage DrawToolbarBitmap(int scale) {
+    scale = std::max(scale, 1);
+    QImage strip(kToolbarButtonWidth * kToolbarImageCount * scale, kToolbarButtonHeight * scale,
                  QImage::Format_RGB32);
     strip.fill(kToolbarBackground);
     QPainter painter(&strip);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    DrawNew(Cell(painter, 0));
-    DrawOpen(Cell(painter, 1));
-    DrawSave(Cell(painter, 2));
-    DrawNewOrder(Cell(painter, 3));
-    DrawStatus(Cell(painter, 4));
-    DrawDeleteDone(Cell(painter, 5));
+    DrawNew(Cell(painter, 0, scale));
+    DrawOpen(Cell(painter, 1, scale));
+    DrawSave(Cell(painter, 2, scale));
+    DrawNewOrder(Cell(painter, 3, scale));
+    DrawStatus(Cell(painter, 4, scale));
+    DrawDeleteDone(Cell(painter, 5, scale));
     return strip;
 }
 

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolBar>
+#include <utility>
+#include <vector>
 
 #include "platform/core/command_ids.h"
 #include "platform/qt/frame_wnd.h"
@@ -19,10 +22,15 @@ QString ToQt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// A button image with its background colour made transparent.
-QIcon ButtonIcon(const QImage& strip, int index, int width, int height, QRgb background) {
+// Scales at which the toolbar images are drawn, so that a 200 % screen gets its own pixels
+// instead of a blurred enlargement.
+constexpr int kBitmapScales[] = {1, 2};
+
+// One button image of a strip drawn at `scale`, with its background colour made transparent.
+QPixmap ButtonPixmap(const QImage& strip, int index, QSize size, int scale, QRgb background) {
     QImage image =
-        strip.copy(index * width, 0, width, height).convertToFormat(QImage::Format_ARGB32);
+        strip.copy(index * size.width() * scale, 0, size.width() * scale, size.height() * scale)
+            .convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -31,7 +39,8 @@ QIcon ButtonIcon(const QImage& strip, int index, int width, int height, QRgb bac
             }
         }
     }
-    return QIcon(QPixmap::fromImage(image));
+    image.setDevicePixelRatio(scale);
+    return QPixmap::fromImage(image);
 }
 
 Qt::ToolBarAreas AreasOf(unsigned alignment) {
@@ -116,8 +125,14 @@ bool CToolBar::LoadToolBar(unsigned resourceId) {
         return false;
     }
     const ToolbarResource& resource = found->second;
-    const QImage strip = resource.bitmap != nullptr ? resource.bitmap() : QImage();
-    bar->setIconSize(QSize(resource.buttonWidth, resource.buttonHeight));
+    const QSize buttonSize(resource.buttonWidth, resource.buttonHeight);
+    std::vector<std::pair<int, QImage>> strips;
+    if (resource.bitmap != nullptr) {
+        for (const int scale : kBitmapScales) {
+            strips.emplace_back(scale, resource.bitmap(scale));
+        }
+    }
+    bar->setIconSize(buttonSize);
     int image = 0;
     for (const unsigned command : resource.buttons) {
         if (command == ID_SEPARATOR) {
@@ -125,12 +140,22 @@ bool CToolBar::LoadToolBar(unsigned resourceId) {
             continue;
         }
         QAction* action = frame->CommandAction(command);
-        if (!strip.isNull()) {
-            action->setIcon(ButtonIcon(strip, image, resource.buttonWidth, resource.buttonHeight,
-                                       resource.background));
+        QIcon icon;
+        for (const auto& [scale, strip] : strips) {
+            if (!strip.isNull()) {
+                icon.addPixmap(ButtonPixmap(strip, image, buttonSize, scale, resource.background));
+            }
+        }
+        if (!icon.isNull()) {
+            action->setIcon(icon);
         }
         ++image;
         bar->addAction(action);
+        // Screen readers name the button by its tooltip; the action's own text is the menu's,
+        // with its access key and shortcut.
+        if (QWidget* button = bar->widgetForAction(action)) {
+            button->setAccessibleName(action->toolTip());
+        }
     }
     return true;
 }

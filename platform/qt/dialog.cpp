@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -57,6 +58,19 @@ bool IsRadio(const ControlTemplate& control) {
 // its exclusiveness is lifted for the moment.
 void SetChecked(QAbstractButton* button, bool checked) {
     QButtonGroup* group = button->group();
+    // A radio group is one tab stop, and it lies on the checked button, as the platform's
+    // dialog manager keeps it, so Tab and screen readers land on the current choice.
+    if (checked && group != nullptr) {
+        const QList<QAbstractButton*> buttons = group->buttons();
+        const bool groupTabs = std::any_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) {
+            return (b->focusPolicy() & Qt::TabFocus) != 0;
+        });
+        if (groupTabs) {
+            for (QAbstractButton* other : buttons) {
+                other->setFocusPolicy(other == button ? Qt::StrongFocus : Qt::ClickFocus);
+            }
+        }
+    }
     if (!checked && group != nullptr && group->exclusive()) {
         group->setExclusive(false);
         button->setChecked(false);
@@ -120,6 +134,41 @@ struct CDialog::Impl {
             }
         }
         return nullptr;
+    }
+
+    // Each edit's label is the text on its row, to its left; it becomes the label's buddy and
+    // names the edit for screen readers. Where two edits share a place and only one is ever
+    // shown (with its own label), a label in the edit's own shown or hidden state wins, so this
+    // runs again whenever controls are shown or hidden.
+    void LabelEdits() {
+        for (const Control& edit : controls) {
+            if (edit.source->kind != ControlKind::Edit) {
+                continue;
+            }
+            const ControlTemplate& e = *edit.source;
+            const Control* best = nullptr;
+            const auto better = [&edit](const Control& label, const Control& other) {
+                const bool sameState = label.widget->isHidden() == edit.widget->isHidden();
+                const bool otherSameState = other.widget->isHidden() == edit.widget->isHidden();
+                if (sameState != otherSameState) {
+                    return sameState;
+                }
+                return label.source->x > other.source->x;
+            };
+            for (const Control& label : controls) {
+                const ControlTemplate& l = *label.source;
+                if (l.kind == ControlKind::LText && l.x < e.x && l.y >= e.y - 2 &&
+                    l.y <= e.y + e.cy - 2 && (best == nullptr || better(label, *best))) {
+                    best = &label;
+                }
+            }
+            if (best == nullptr) {
+                continue;
+            }
+            static_cast<QLabel*>(best->widget)->setBuddy(edit.widget);
+            edit.widget->setAccessibleName(
+                WithoutAccessKeys(QString::fromUtf8(best->source->text)));
+        }
     }
 };
 
@@ -330,25 +379,7 @@ void CDialog::Create() {
         }
     }
 
-    // An edit is named after the label on its row, to its left, so screen readers announce it.
-    for (const Impl::Control& edit : m_impl->controls) {
-        if (edit.source->kind != ControlKind::Edit) {
-            continue;
-        }
-        const Impl::Control* best = nullptr;
-        for (const Impl::Control& label : m_impl->controls) {
-            const ControlTemplate& l = *label.source;
-            const ControlTemplate& e = *edit.source;
-            if (l.kind == ControlKind::LText && l.x < e.x && l.y >= e.y - 2 &&
-                l.y <= e.y + e.cy - 2 && (best == nullptr || l.x > best->source->x)) {
-                best = &label;
-            }
-        }
-        if (best != nullptr) {
-            edit.widget->setAccessibleName(
-                WithoutAccessKeys(QString::fromUtf8(best->source->text)));
-        }
-    }
+    m_impl->LabelEdits();
 
     window.setFixedSize(DialogUnitsToPixelsX(m_template.cx, units),
                         DialogUnitsToPixelsY(m_template.cy, units));
@@ -365,7 +396,9 @@ int CDialog::DoModal() {
     Create();
     if (OnInitDialog()) {
         for (const Impl::Control& control : m_impl->controls) {
-            if ((control.source->style & WS_TABSTOP) != 0 &&
+            // The tab stops as they are now: a radio group's stop has moved to its checked
+            // button.
+            if ((control.widget->focusPolicy() & Qt::TabFocus) != 0 &&
                 (control.source->style & (WS_DISABLED | WS_HIDDEN)) == 0 &&
                 control.widget->isEnabled() && !control.widget->isHidden()) {
                 GotoDlgCtrl(control.source->id);
@@ -473,6 +506,7 @@ void CDialog::GotoDlgCtrl(int id) {
 void CDialog::ShowDlgItem(int id, bool show) {
     if (QWidget* widget = GetDlgItem(id)) {
         widget->setVisible(show);
+        m_impl->LabelEdits();
     }
 }
 

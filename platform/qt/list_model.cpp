@@ -324,7 +324,8 @@ QVariant CListModel::headerData(int section, Qt::Orientation orientation, int ro
         return QVariant();
     }
     const Column& column = columns[static_cast<std::size_t>(section)];
-    if (role == Qt::DisplayRole) {
+    // Screen readers name a header section by its heading.
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         return ToQt(column.heading);
     }
     if (role == Qt::TextAlignmentRole) {

@@ -40,8 +40,9 @@ struct ToolbarResource {
     int buttonWidth;
     int buttonHeight;
     std::vector<unsigned> buttons;  // ID_SEPARATOR (0) for a gap
-    // One strip of button images side by side, on the background colour below.
-    QImage (*bitmap)();
+    // One strip of button images side by side, on the background colour below, drawn at a
+    // whole scale: 1 for the button size above, 2 for a 200 % screen.
+    QImage (*bitmap)(int scale);
     QRgb background;
 };
 
