@@ -378,8 +378,8 @@ TEST(SaveFaults, TextTheCodePageCannotHoldStopsTheSave) {
     ASSERT_TRUE(doc.OnOpenDocument(source.toStdString()));
     doc.SetModifiedFlag(true);
     ExpectFailedSave(SaveAndReport(doc, path),
-                     "Ein Text enthält Zeichen, die in der Datei nicht gespeichert werden "
-                     "können.");
+                     "Auftrag 5: Ein Text enthält Zeichen, die in der Datei nicht "
+                     "gespeichert werden können.");
     EXPECT_EQ(ReadFileBytes(path), "old");
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"orders.zmr", "wide.zmr"}));
 }
