@@ -25,7 +25,8 @@ if [ "${ZELMORA_KEYBOARD_INSIDE:-}" != 1 ]; then
         sleep 0.1
     done
     [ -s "$work/display" ] || { echo "keyboard_only: the virtual display did not start" >&2; exit 1; }
-    export DISPLAY=":$(head -n 1 "$work/display")"
+    DISPLAY=":$(head -n 1 "$work/display")"
+    export DISPLAY
     export ZELMORA_KEYBOARD_INSIDE=1 ZELMORA_KEYBOARD_WORK=$work
     status=0
     "$0" "$bin" || status=$?
