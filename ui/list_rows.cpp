@@ -1,5 +1,7 @@
 #include "ui/list_rows.h"
 
+#include <charconv>
+
 #include "model/order_status.h"
 #include "model/order_table.h"
 #include "platform/core/number_text.h"
@@ -17,7 +19,9 @@ const std::array<ColumnSpec, kColumnCount>& Columns() {
     return columns;
 }
 
-std::string ListStatusText(std::int32_t status) {
+namespace {
+
+std::string_view StatusText(std::int32_t status) {
     switch (status) {
         case StatusAssigned:
             return "vergeben";
@@ -28,22 +32,60 @@ std::string ListStatusText(std::int32_t status) {
         case StatusDone:
             return "erledigt";
         default:
-            return std::string();
+            return std::string_view();
+    }
+}
+
+}  // namespace
+
+std::string ListStatusText(std::int32_t status) {
+    return std::string(StatusText(status));
+}
+
+DecimalCell::DecimalCell(std::int32_t value) {
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    length = static_cast<std::size_t>(result.ptr - digits.data());
+}
+
+RowView::RowView(const OrderData& order) : order(order), id(order.id), effort(order.effort) {}
+
+std::string_view RowView::operator[](std::size_t column) const {
+    switch (column) {
+        case 0:
+            return id.Text();
+        case 1:
+            return order.title;
+        case 2:
+            return order.costCentre;
+        case 3:
+            return effort.Text();
+        case 4:
+            return StatusText(order.status);
+        default:
+            return std::string_view();
     }
 }
 
 RowTexts RowOf(const OrderData& order) {
-    return {platform::DecimalText(order.id), order.title, order.costCentre,
-            platform::DecimalText(order.effort), ListStatusText(order.status)};
+    const RowView row(order);
+    RowTexts texts;
+    for (std::size_t column = 0; column < texts.size(); ++column) {
+        texts[column] = std::string(row[column]);
+    }
+    return texts;
 }
 
 void ForEachOrderDescending(const COrderTable& table,
                             const std::function<void(const OrderData&)>& visit) {
+    // One record for all orders: its strings keep their capacity, so copying a title out of
+    // the table seldom allocates.
+    OrderData data;
     for (std::int32_t i = table.LastIndex(); i >= 0; --i) {
         if (table.IsFree(i)) {
             continue;
         }
-        OrderData data;
+        // GetData of an internal order leaves company as it was.
+        data.company.clear();
         table.GetData(i, data);
         visit(data);
     }

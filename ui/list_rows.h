@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/order_data.h"
 
@@ -24,16 +25,42 @@ struct ColumnSpec {
 // "ID" 50, "Titel" 300, "Kostenstelle" 150, "Aufwand" 150, "Status" 100.
 const std::array<ColumnSpec, kColumnCount>& Columns();
 
+// The decimal text of a number in a buffer of its own, so that a cell can be written without
+// a heap string.
+class DecimalCell {
+  public:
+    explicit DecimalCell(std::int32_t value);
+    std::string_view Text() const { return std::string_view(digits.data(), length); }
+
+  private:
+    std::array<char, 11> digits{};  // "-2147483648"
+    std::size_t length = 0;
+};
+
+// The five cell texts of an order (ID, title, cost centre, effort, status) as views into the
+// order and into its own number buffers; valid while the order lives.
+class RowView {
+  public:
+    explicit RowView(const OrderData& order);
+    std::string_view operator[](std::size_t column) const;
+
+  private:
+    const OrderData& order;
+    DecimalCell id;
+    DecimalCell effort;
+};
+
 using RowTexts = std::array<std::string, kColumnCount>;
 
-// The five cell texts of an order: ID, title, cost centre, effort, status.
+// The same five texts as strings.
 RowTexts RowOf(const OrderData& order);
 
 // The Status column's text of a state; empty for a value outside 0..3.
 std::string ListStatusText(std::int32_t status);
 
 // Every occupied slot from the highest ID down to 0, the order in which the list receives
-// them (each at the top, so the list ends in ascending order).
+// them (each at the top, so the list ends in ascending order). The record passed is valid
+// only during the call.
 void ForEachOrderDescending(const COrderTable& table,
                             const std::function<void(const OrderData&)>& visit);
 

@@ -37,7 +37,8 @@ void CZelmoraView::OnInitialUpdate() {
 
 void CZelmoraView::InsertOrderRow(const OrderData& order) {
     CListCtrl& list = GetListCtrl();
-    const list_rows::RowTexts cells = list_rows::RowOf(order);
+    // Views, not strings: a fill writes this for every order of the table.
+    const list_rows::RowView cells(order);
     list.InsertItem(0, cells[0]);
     for (int column = 1; column < list_rows::kColumnCount; ++column) {
         list.SetItemText(0, column, cells[static_cast<std::size_t>(column)]);

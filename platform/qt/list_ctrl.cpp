@@ -120,7 +120,7 @@ bool CListCtrl::SetColumnWidth(int column, int width) {
     return true;
 }
 
-int CListCtrl::InsertItem(int item, const std::string& text) {
+int CListCtrl::InsertItem(int item, std::string_view text) {
     if (item < 0) {
         return -1;
     }
@@ -131,7 +131,7 @@ int CListCtrl::InsertItem(int item, const std::string& text) {
     return at;
 }
 
-bool CListCtrl::SetItemText(int item, int subItem, const std::string& text) {
+bool CListCtrl::SetItemText(int item, int subItem, std::string_view text) {
     return listModel.SetCell(item, subItem, text);
 }
 

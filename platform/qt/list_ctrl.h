@@ -3,6 +3,7 @@
 #include <QTreeView>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/qt/list_ctrl_styles.h"
@@ -36,8 +37,8 @@ class CListCtrl : public QTreeView {
     bool SetColumnWidth(int column, int width);
 
     // Inserts a row whose first cell is text; returns its index or -1.
-    int InsertItem(int item, const std::string& text);
-    bool SetItemText(int item, int subItem, const std::string& text);
+    int InsertItem(int item, std::string_view text);
+    bool SetItemText(int item, int subItem, std::string_view text);
     std::string GetItemText(int item, int subItem) const;
     bool DeleteAllItems();
     int GetItemCount() const { return listModel.RowCount(); }

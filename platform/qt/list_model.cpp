@@ -12,6 +12,9 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kMaxCells = 255;
+// Large enough that a million rows take a few hundred chunks, small enough that a short list
+// touches little of its one chunk.
+constexpr std::size_t kChunkBytes = 256 * 1024;
 
 QString ToQt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -34,84 +37,96 @@ CListModel::CListModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 CListModel::~CListModel() = default;
 
-CListModel::RowBlock CListModel::MakeRow(const std::vector<std::string_view>& cells) {
-    const std::size_t count = std::min(cells.size(), kMaxCells);
-    bool wide = false;
-    std::size_t textBytes = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        wide = wide || cells[i].size() > 255;
-        textBytes += cells[i].size();
+char* CListModel::RowStore::Allocate(std::size_t size) {
+    if (chunks.empty() || chunks.back().size - chunks.back().used < size) {
+        // A row larger than a chunk gets a chunk of its own.
+        const std::size_t chunkSize = std::max(size, kChunkBytes);
+        chunks.push_back(Chunk{std::make_unique_for_overwrite<char[]>(chunkSize), chunkSize, 0});
     }
-    const std::size_t lengthBytes = wide ? 4 : 1;
-    RowBlock block = std::make_unique_for_overwrite<char[]>(2 + count * lengthBytes + textBytes);
-    block[0] = static_cast<char>(count);
-    block[1] = static_cast<char>(wide ? 1 : 0);
-    char* lengths = block.get() + 2;
-    char* text = lengths + count * lengthBytes;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (wide) {
-            const auto length = static_cast<std::uint32_t>(cells[i].size());
-            std::memcpy(lengths + 4 * i, &length, 4);
-        } else {
-            lengths[i] = static_cast<char>(static_cast<unsigned char>(cells[i].size()));
-        }
-        // An empty cell may have no data pointer at all; memcpy must not see it.
-        if (!cells[i].empty()) {
-            std::memcpy(text, cells[i].data(), cells[i].size());
-            text += cells[i].size();
-        }
-    }
-    return block;
+    Chunk& chunk = chunks.back();
+    char* row = chunk.bytes.get() + chunk.used;
+    chunk.used += size;
+    usedBytes += size;
+    return row;
 }
 
-std::vector<std::string_view> CListModel::CellsOf(const RowBlock& row) {
-    const std::size_t count = static_cast<unsigned char>(row[0]);
-    const bool wide = row[1] != 0;
-    const char* lengths = row.get() + 2;
-    const char* text = lengths + count * (wide ? 4 : 1);
-    std::vector<std::string_view> cells;
-    cells.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t length = 0;
-        if (wide) {
-            std::memcpy(&length, lengths + 4 * i, 4);
-        } else {
-            length = static_cast<unsigned char>(lengths[i]);
-        }
-        cells.emplace_back(text, length);
-        text += length;
-    }
-    return cells;
+void CListModel::RowStore::Clear() {
+    std::vector<Chunk>().swap(chunks);
+    usedBytes = 0;
+    deadBytes = 0;
 }
 
-std::string_view CListModel::CellOf(const RowBlock& row, std::size_t column) {
-    const std::size_t count = static_cast<unsigned char>(row[0]);
+CListModel::RowCells::RowCells(const char* row) {
+    if (row == nullptr) {
+        return;
+    }
+    count = static_cast<unsigned char>(row[0]);
+    wide = row[1] != 0;
+    lengths = row + 2;
+    texts = lengths + count * (wide ? 4 : 1);
+}
+
+std::string_view CListModel::RowCells::operator[](std::size_t column) const {
     if (column >= count) {
         return std::string_view();
     }
-    const bool wide = row[1] != 0;
-    const char* lengths = row.get() + 2;
-    const char* text = lengths + count * (wide ? 4 : 1);
-    const auto lengthAt = [&](std::size_t i) {
-        std::uint32_t length = 0;
-        if (wide) {
-            std::memcpy(&length, lengths + 4 * i, 4);
-        } else {
-            length = static_cast<unsigned char>(lengths[i]);
+    const auto lengthAt = [this](std::size_t i) -> std::size_t {
+        if (!wide) {
+            return static_cast<unsigned char>(lengths[i]);
         }
+        std::uint32_t length = 0;
+        std::memcpy(&length, lengths + 4 * i, 4);
         return length;
     };
+    const char* text = texts;
     for (std::size_t i = 0; i < column; ++i) {
         text += lengthAt(i);
     }
     return std::string_view(text, lengthAt(column));
 }
 
-std::size_t CListModel::BlockSize(const RowBlock& row) {
-    const std::size_t count = static_cast<unsigned char>(row[0]);
-    std::size_t size = 2 + count * (row[1] != 0 ? 4 : 1);
-    for (const auto cell : CellsOf(row)) {
-        size += cell.size();
+template <typename Cells>
+const char* CListModel::StoreRow(RowStore& target, std::size_t count, const Cells& cell) {
+    count = std::min(count, kMaxCells);
+    // Trailing empty cells are the same as cells never set; they take no room.
+    while (count > 0 && cell(count - 1).empty()) {
+        --count;
+    }
+    bool wide = false;
+    std::size_t textBytes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t length = cell(i).size();
+        wide = wide || length > 255;
+        textBytes += length;
+    }
+    const std::size_t lengthBytes = wide ? 4 : 1;
+    char* row = target.Allocate(2 + count * lengthBytes + textBytes);
+    row[0] = static_cast<char>(count);
+    row[1] = static_cast<char>(wide ? 1 : 0);
+    char* lengths = row + 2;
+    char* text = lengths + count * lengthBytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view value = cell(i);
+        if (wide) {
+            const auto length = static_cast<std::uint32_t>(value.size());
+            std::memcpy(lengths + 4 * i, &length, 4);
+        } else {
+            lengths[i] = static_cast<char>(static_cast<unsigned char>(value.size()));
+        }
+        // An empty cell may have no data pointer at all; memcpy must not see it.
+        if (!value.empty()) {
+            std::memcpy(text, value.data(), value.size());
+            text += value.size();
+        }
+    }
+    return row;
+}
+
+std::size_t CListModel::RowSize(const char* row) {
+    const RowCells cells(row);
+    std::size_t size = 2 + cells.Count() * (row[1] != 0 ? 4 : 1);
+    for (std::size_t i = 0; i < cells.Count(); ++i) {
+        size += cells[i].size();
     }
     return size;
 }
@@ -122,9 +137,9 @@ int CListModel::InsertRow(int index, std::string_view text) {
     if (redrawOn) {
         beginInsertRows(QModelIndex(), at, at);
     }
-    // The new row's cells usually follow one by one: they gather in the scratch row and become
-    // one block when the next row comes, instead of a new block per cell.
-    rows.insert(rows.begin() + at, RowBlock());
+    // The new row's cells usually follow one by one: they gather in the scratch row and are
+    // stored together when the next row comes, instead of the row being rewritten per cell.
+    rowsBottomUp.insert(rowsBottomUp.end() - at, nullptr);
     pendingRow = at;
     if (pendingCells.empty()) {
         pendingCells.resize(1);
@@ -148,7 +163,7 @@ bool CListModel::SetCell(int row, int column, std::string_view text) {
         }
         pendingCells[cell].assign(text);
     } else {
-        SetStoredCell(rows[static_cast<std::size_t>(row)], cell, text);
+        SetStoredCell(static_cast<std::size_t>(row), cell, text);
     }
     if (redrawOn && column < ColumnCount()) {
         const QModelIndex changed = createIndex(row, column);
@@ -157,27 +172,44 @@ bool CListModel::SetCell(int row, int column, std::string_view text) {
     return true;
 }
 
-void CListModel::SetStoredCell(RowBlock& block, std::size_t column, std::string_view text) {
-    auto cells = CellsOf(block);
-    if (cells.size() <= column) {
-        cells.resize(column + 1);
+void CListModel::SetStoredCell(std::size_t row, std::size_t column, std::string_view text) {
+    const char*& slot = RowAt(row);
+    const char* old = slot;
+    const RowCells cells(old);
+    // The new row is built from views into the old one, which stays in place until a compaction.
+    slot = StoreRow(store, std::max(cells.Count(), column + 1),
+                    [&](std::size_t i) { return i == column ? text : cells[i]; });
+    if (old != nullptr) {
+        store.Release(RowSize(old));
     }
-    cells[column] = text;
-    // The new block is built from views into the old one, so the old one goes afterwards.
-    RowBlock replaced = MakeRow(cells);
-    block.swap(replaced);
+    CompactIfWasteful();
 }
 
 void CListModel::FlushPending() {
     if (pendingRow < 0) {
         return;
     }
-    std::vector<std::string_view> cells(pendingCells.begin(), pendingCells.end());
-    rows[static_cast<std::size_t>(pendingRow)] = MakeRow(cells);
+    RowAt(static_cast<std::size_t>(pendingRow)) =
+        StoreRow(store, pendingCells.size(),
+                 [this](std::size_t i) { return std::string_view(pendingCells[i]); });
     pendingRow = -1;
     for (std::string& cell : pendingCells) {
         cell.clear();
     }
+}
+
+void CListModel::CompactIfWasteful() {
+    if (store.DeadBytes() < kChunkBytes || store.DeadBytes() < store.LiveBytes()) {
+        return;
+    }
+    RowStore fresh;
+    for (const char*& row : rowsBottomUp) {
+        if (row != nullptr) {
+            const RowCells cells(row);
+            row = StoreRow(fresh, cells.Count(), [&cells](std::size_t i) { return cells[i]; });
+        }
+    }
+    store = std::move(fresh);
 }
 
 std::string_view CListModel::CellAt(int row, std::size_t column) const {
@@ -185,7 +217,7 @@ std::string_view CListModel::CellAt(int row, std::size_t column) const {
         return column < pendingCells.size() ? std::string_view(pendingCells[column])
                                             : std::string_view();
     }
-    return CellOf(rows[static_cast<std::size_t>(row)], column);
+    return RowCells(RowAt(static_cast<std::size_t>(row)))[column];
 }
 
 std::string CListModel::Cell(int row, int column) const {
@@ -199,7 +231,8 @@ void CListModel::DeleteAllRows() {
     if (redrawOn) {
         beginResetModel();
     }
-    std::deque<RowBlock>().swap(rows);
+    std::vector<const char*>().swap(rowsBottomUp);
+    store.Clear();
     pendingRow = -1;
     for (std::string& cell : pendingCells) {
         cell.clear();
@@ -232,14 +265,15 @@ bool CListModel::DeleteColumn(int index) {
     }
     columns.erase(columns.begin() + index);
     FlushPending();
-    for (RowBlock& block : rows) {
-        auto cells = CellsOf(block);
-        if (static_cast<std::size_t>(index) < cells.size()) {
-            cells.erase(cells.begin() + index);
-            RowBlock replaced = MakeRow(cells);
-            block.swap(replaced);
-        }
+    // Every row loses a cell, so all of them move into fresh chunks at once.
+    const auto gone = static_cast<std::size_t>(index);
+    RowStore fresh;
+    for (const char*& row : rowsBottomUp) {
+        const RowCells cells(row);
+        row = StoreRow(fresh, cells.Count() > gone ? cells.Count() - 1 : cells.Count(),
+                       [&](std::size_t i) { return cells[i < gone ? i : i + 1]; });
     }
+    store = std::move(fresh);
     if (redrawOn) {
         endRemoveColumns();
     }
@@ -268,14 +302,14 @@ void CListModel::SetRedraw(bool redraw) {
 
 std::size_t CListModel::RowBytes() const {
     std::size_t total = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t i = 0; i < rowsBottomUp.size(); ++i) {
         if (static_cast<int>(i) == pendingRow) {
             total += 2 + pendingCells.size() * 4;
             for (const std::string& cell : pendingCells) {
                 total += cell.size();
             }
         } else {
-            total += BlockSize(rows[i]);
+            total += RowSize(RowAt(i));
         }
     }
     return total;

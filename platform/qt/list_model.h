@@ -2,7 +2,6 @@
 
 #include <QAbstractItemModel>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,7 +10,7 @@
 namespace platform {
 
 // The rows and columns behind a list control in report mode: plain UTF-8 cell texts, kept
-// compactly (one heap block per row, in a deque so inserting at the top is cheap) and turned
+// compactly (packed back to back in large chunks) and turned
 // into QStrings only when the view asks for a cell. While redraw is off the model signals
 // nothing per change; turning it on again tells the view once that everything changed.
 class CListModel : public QAbstractItemModel {
@@ -26,7 +25,7 @@ class CListModel : public QAbstractItemModel {
         int format;  // LVCFMT_LEFT, LVCFMT_RIGHT or LVCFMT_CENTER
     };
 
-    int RowCount() const { return static_cast<int>(rows.size()); }
+    int RowCount() const { return static_cast<int>(rowsBottomUp.size()); }
     int ColumnCount() const { return static_cast<int>(columns.size()); }
 
     // Inserts a row whose first cell is text; index is clamped to the end. Returns the index.
@@ -44,7 +43,7 @@ class CListModel : public QAbstractItemModel {
     void SetRedraw(bool redraw);
     bool IsRedrawOn() const { return redrawOn; }
 
-    // Heap bytes of the row blocks, for tests and benchmarks of the per-row cost.
+    // Bytes of the stored rows, for tests and benchmarks of the per-row cost.
     std::size_t RowBytes() const;
 
     QModelIndex index(int row, int column,
@@ -60,20 +59,63 @@ class CListModel : public QAbstractItemModel {
 
   private:
     // A row: cell count, a width flag, the cell lengths (1 or 4 bytes each), then the texts.
-    using RowBlock = std::unique_ptr<char[]>;
+    // Rows live back to back in large chunks, so a million rows cost a few hundred heap blocks
+    // and deleting them all frees only those.
+    class RowStore {
+      public:
+        // Room for a row of size bytes; it stays where it is until Clear.
+        char* Allocate(std::size_t size);
+        // The bytes of a row that has been replaced by another; reclaimed by Compact.
+        void Release(std::size_t size) { deadBytes += size; }
+        std::size_t LiveBytes() const { return usedBytes - deadBytes; }
+        std::size_t DeadBytes() const { return deadBytes; }
+        void Clear();
 
-    static RowBlock MakeRow(const std::vector<std::string_view>& cells);
-    static std::vector<std::string_view> CellsOf(const RowBlock& row);
-    static std::string_view CellOf(const RowBlock& row, std::size_t column);
-    static std::size_t BlockSize(const RowBlock& row);
+      private:
+        struct Chunk {
+            std::unique_ptr<char[]> bytes;
+            std::size_t size = 0;
+            std::size_t used = 0;
+        };
+        std::vector<Chunk> chunks;
+        std::size_t usedBytes = 0;
+        std::size_t deadBytes = 0;
+    };
 
-    void SetStoredCell(RowBlock& block, std::size_t column, std::string_view text);
+    // A row's texts, read off its stored form.
+    class RowCells {
+      public:
+        explicit RowCells(const char* row);
+        std::size_t Count() const { return count; }
+        std::string_view operator[](std::size_t column) const;
+
+      private:
+        std::size_t count = 0;
+        bool wide = false;
+        const char* lengths = nullptr;
+        const char* texts = nullptr;
+    };
+
+    // Stores a row of the given cells, at most kMaxCells of them; cell(i) gives the i-th text.
+    template <typename Cells>
+    static const char* StoreRow(RowStore& target, std::size_t count, const Cells& cell);
+    static std::size_t RowSize(const char* row);
+
+    void SetStoredCell(std::size_t row, std::size_t column, std::string_view text);
     void FlushPending();
+    // Copies the rows into fresh chunks once replaced rows take more room than live ones.
+    void CompactIfWasteful();
     std::string_view CellAt(int row, std::size_t column) const;
 
-    std::deque<RowBlock> rows;
+    const char*& RowAt(std::size_t row) { return rowsBottomUp[rowsBottomUp.size() - 1 - row]; }
+    const char* RowAt(std::size_t row) const { return rowsBottomUp[rowsBottomUp.size() - 1 - row]; }
+
+    RowStore store;
+    // The rows from the bottom of the list up: a row inserted at the top, as a fill and a new
+    // order insert them, goes on the end of the array.
+    std::vector<const char*> rowsBottomUp;
     // The row inserted last, while its cells are still being written (-1: none); its slot in
-    // rows stays empty until it is flushed into a block.
+    // rows stays empty until it is flushed into the store.
     int pendingRow = -1;
     std::vector<std::string> pendingCells;
     std::vector<Column> columns;

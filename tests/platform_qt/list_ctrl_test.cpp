@@ -120,6 +120,40 @@ TEST_F(ListCtrlTest, TypicalRowsAreStoredCompactly) {
     static_assert(sizeof(std::unique_ptr<char[]>) == sizeof(void*));
 }
 
+TEST_F(ListCtrlTest, RowsKeepTheirTextsWhenRewrittenAndWhenAColumnGoes) {
+    AddRows(50);
+    // Rewriting stored rows again and again leaves their old copies behind until the store
+    // compacts; every text must survive that move, short and long ones alike.
+    const std::string longText(3000, 'w');
+    for (int round = 0; round < 40; ++round) {
+        for (int row = 0; row < 50; ++row) {
+            const std::string text =
+                row % 7 == 0 ? longText
+                             : "Runde " + std::to_string(round) + " Zeile " + std::to_string(row);
+            ASSERT_TRUE(list.SetItemText(row, 1, text));
+        }
+    }
+    for (int row = 0; row < 50; ++row) {
+        EXPECT_EQ(list.GetItemText(row, 0), std::to_string(row));
+        EXPECT_EQ(list.GetItemText(row, 1),
+                  row % 7 == 0 ? longText : "Runde 39 Zeile " + std::to_string(row));
+        EXPECT_EQ(list.GetItemText(row, 2), "K" + std::to_string(row));
+    }
+    EXPECT_LE(list.Model().RowBytes(), 50u * (8 + 16 + 3) + 8 * 3000);
+
+    // A cell set beyond the row's last one leaves the cells between empty.
+    ASSERT_TRUE(list.SetItemText(3, 5, "weit"));
+    EXPECT_EQ(list.GetItemText(3, 4), "");
+    EXPECT_EQ(list.GetItemText(3, 5), "weit");
+
+    // Deleting a column moves the later cells of every row one to the left.
+    ASSERT_TRUE(list.DeleteColumn(1));
+    EXPECT_EQ(list.GetItemText(0, 1), "K0");
+    EXPECT_EQ(list.GetItemText(3, 4), "weit");
+    EXPECT_EQ(list.GetItemText(49, 0), "49");
+    EXPECT_EQ(list.GetItemText(49, 1), "K49");
+}
+
 TEST_F(ListCtrlTest, SelectionMarkFollowsTheUsersLastSelection) {
     AddRows(5);
     EXPECT_EQ(list.GetSelectionMark(), -1);
