@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -39,9 +40,16 @@ CListModel::~CListModel() = default;
 
 char* CListModel::RowStore::Allocate(std::size_t size) {
     if (chunks.empty() || chunks.back().size - chunks.back().used < size) {
-        // A row larger than a chunk gets a chunk of its own.
-        const std::size_t chunkSize = std::max(size, kChunkBytes);
-        chunks.push_back(Chunk{std::make_unique_for_overwrite<char[]>(chunkSize), chunkSize, 0});
+        if (!spare.empty() && spare.back().size >= size) {
+            chunks.push_back(std::move(spare.back()));
+            spare.pop_back();
+            chunks.back().used = 0;
+        } else {
+            // A row larger than a chunk gets a chunk of its own.
+            const std::size_t chunkSize = std::max(size, kChunkBytes);
+            chunks.push_back(
+                Chunk{std::make_unique_for_overwrite<char[]>(chunkSize), chunkSize, 0});
+        }
     }
     Chunk& chunk = chunks.back();
     char* row = chunk.bytes.get() + chunk.used;
@@ -50,10 +58,76 @@ char* CListModel::RowStore::Allocate(std::size_t size) {
     return row;
 }
 
-void CListModel::RowStore::Clear() {
-    std::vector<Chunk>().swap(chunks);
+void CListModel::RowStore::Clear(bool keepChunks) {
+    if (keepChunks) {
+        // Refilled in the order they were filled, so the memory touched first is reused first.
+        std::move(chunks.rbegin(), chunks.rend(), std::back_inserter(spare));
+        chunks.clear();
+    } else {
+        std::vector<Chunk>().swap(chunks);
+        ReleaseSpare();
+    }
     usedBytes = 0;
     deadBytes = 0;
+}
+
+void CListModel::RowStore::ReleaseSpare() {
+    std::vector<Chunk>().swap(spare);
+}
+
+std::string_view CListModel::PendingRow::operator[](std::size_t column) const {
+    if (column >= ends.size()) {
+        return std::string_view();
+    }
+    const std::size_t begin = column == 0 ? 0 : ends[column - 1];
+    return std::string_view(text).substr(begin, ends[column] - begin);
+}
+
+void CListModel::PendingRow::Set(std::size_t column, std::string_view value) {
+    if (column >= ends.size()) {
+        // The usual case: cells written left to right, each appended.
+        ends.resize(column, text.size());
+        text.append(value);
+        ends.push_back(text.size());
+        return;
+    }
+    const std::size_t begin = column == 0 ? 0 : ends[column - 1];
+    const std::size_t oldLength = ends[column] - begin;
+    text.replace(begin, oldLength, value);
+    for (std::size_t i = column; i < ends.size(); ++i) {
+        ends[i] = ends[i] - oldLength + value.size();
+    }
+}
+
+const char* CListModel::PendingRow::StoreInto(RowStore& target) const {
+    std::size_t count = std::min(ends.size(), kMaxCells);
+    while (count > 0 && CellLength(count - 1) == 0) {
+        --count;
+    }
+    const std::size_t textBytes = count == 0 ? 0 : ends[count - 1];
+    bool wide = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        wide = wide || CellLength(i) > 255;
+    }
+    if (wide) {
+        // Rare: leave the long lengths to the general writer.
+        return StoreRow(target, count, [this](std::size_t i) { return (*this)[i]; });
+    }
+    char* row = target.Allocate(2 + count + textBytes);
+    row[0] = static_cast<char>(count);
+    row[1] = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        row[2 + i] = static_cast<char>(static_cast<unsigned char>(CellLength(i)));
+    }
+    if (textBytes > 0) {
+        std::memcpy(row + 2 + count, text.data(), textBytes);
+    }
+    return row;
+}
+
+void CListModel::PendingRow::Clear() {
+    text.clear();
+    ends.clear();
 }
 
 CListModel::RowCells::RowCells(const char* row) {
@@ -141,10 +215,7 @@ int CListModel::InsertRow(int index, std::string_view text) {
     // stored together when the next row comes, instead of the row being rewritten per cell.
     rowsBottomUp.insert(rowsBottomUp.end() - at, nullptr);
     pendingRow = at;
-    if (pendingCells.empty()) {
-        pendingCells.resize(1);
-    }
-    pendingCells[0].assign(text);
+    pending.Set(0, text);
     if (redrawOn) {
         endInsertRows();
     }
@@ -158,10 +229,7 @@ bool CListModel::SetCell(int row, int column, std::string_view text) {
     }
     const auto cell = static_cast<std::size_t>(column);
     if (row == pendingRow) {
-        if (pendingCells.size() <= cell) {
-            pendingCells.resize(cell + 1);
-        }
-        pendingCells[cell].assign(text);
+        pending.Set(cell, text);
     } else {
         SetStoredCell(static_cast<std::size_t>(row), cell, text);
     }
@@ -189,13 +257,9 @@ void CListModel::FlushPending() {
     if (pendingRow < 0) {
         return;
     }
-    RowAt(static_cast<std::size_t>(pendingRow)) =
-        StoreRow(store, pendingCells.size(),
-                 [this](std::size_t i) { return std::string_view(pendingCells[i]); });
+    RowAt(static_cast<std::size_t>(pendingRow)) = pending.StoreInto(store);
     pendingRow = -1;
-    for (std::string& cell : pendingCells) {
-        cell.clear();
-    }
+    pending.Clear();
 }
 
 void CListModel::CompactIfWasteful() {
@@ -214,8 +278,7 @@ void CListModel::CompactIfWasteful() {
 
 std::string_view CListModel::CellAt(int row, std::size_t column) const {
     if (row == pendingRow) {
-        return column < pendingCells.size() ? std::string_view(pendingCells[column])
-                                            : std::string_view();
+        return pending[column];
     }
     return RowCells(RowAt(static_cast<std::size_t>(row)))[column];
 }
@@ -231,12 +294,16 @@ void CListModel::DeleteAllRows() {
     if (redrawOn) {
         beginResetModel();
     }
-    std::vector<const char*>().swap(rowsBottomUp);
-    store.Clear();
-    pendingRow = -1;
-    for (std::string& cell : pendingCells) {
-        cell.clear();
+    // Inside a redraw bracket the rows are about to be written anew (a refill): their memory
+    // is kept for them, and whatever is left over goes when redraw comes back on.
+    if (redrawOn) {
+        std::vector<const char*>().swap(rowsBottomUp);
+    } else {
+        rowsBottomUp.clear();
     }
+    store.Clear(!redrawOn);
+    pendingRow = -1;
+    pending.Clear();
     if (redrawOn) {
         endResetModel();
     }
@@ -296,6 +363,10 @@ void CListModel::SetRedraw(bool redraw) {
         beginResetModel();
     } else {
         FlushPending();
+        store.ReleaseSpare();
+        if (rowsBottomUp.capacity() / 2 > rowsBottomUp.size()) {
+            rowsBottomUp.shrink_to_fit();
+        }
         endResetModel();
     }
 }
@@ -304,10 +375,7 @@ std::size_t CListModel::RowBytes() const {
     std::size_t total = 0;
     for (std::size_t i = 0; i < rowsBottomUp.size(); ++i) {
         if (static_cast<int>(i) == pendingRow) {
-            total += 2 + pendingCells.size() * 4;
-            for (const std::string& cell : pendingCells) {
-                total += cell.size();
-            }
+            total += 2 + pending.Count() * 4 + pending.TextBytes();
         } else {
             total += RowSize(RowAt(i));
         }

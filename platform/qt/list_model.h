@@ -65,11 +65,14 @@ class CListModel : public QAbstractItemModel {
       public:
         // Room for a row of size bytes; it stays where it is until Clear.
         char* Allocate(std::size_t size);
-        // The bytes of a row that has been replaced by another; reclaimed by Compact.
+        // The bytes of a row that has been replaced by another; reclaimed by a compaction.
         void Release(std::size_t size) { deadBytes += size; }
         std::size_t LiveBytes() const { return usedBytes - deadBytes; }
         std::size_t DeadBytes() const { return deadBytes; }
-        void Clear();
+        // Forgets every row; keepChunks keeps their memory for the rows that follow.
+        void Clear(bool keepChunks);
+        // Frees the kept memory that no row has taken again.
+        void ReleaseSpare();
 
       private:
         struct Chunk {
@@ -78,8 +81,29 @@ class CListModel : public QAbstractItemModel {
             std::size_t used = 0;
         };
         std::vector<Chunk> chunks;
+        std::vector<Chunk> spare;
         std::size_t usedBytes = 0;
         std::size_t deadBytes = 0;
+    };
+
+    // The cells of the row being written, back to back in one buffer.
+    class PendingRow {
+      public:
+        std::size_t Count() const { return ends.size(); }
+        std::string_view operator[](std::size_t column) const;
+        void Set(std::size_t column, std::string_view value);
+        std::size_t TextBytes() const { return text.size(); }
+        // Stores the row in one go: its texts already lie back to back.
+        const char* StoreInto(RowStore& target) const;
+        void Clear();
+
+      private:
+        std::size_t CellLength(std::size_t column) const {
+            return ends[column] - (column == 0 ? 0 : ends[column - 1]);
+        }
+
+        std::string text;
+        std::vector<std::size_t> ends;  // where each cell's text ends in text
     };
 
     // A row's texts, read off its stored form.
@@ -115,9 +139,9 @@ class CListModel : public QAbstractItemModel {
     // order insert them, goes on the end of the array.
     std::vector<const char*> rowsBottomUp;
     // The row inserted last, while its cells are still being written (-1: none); its slot in
-    // rows stays empty until it is flushed into the store.
+    // rowsBottomUp stays empty until it is flushed into the store.
     int pendingRow = -1;
-    std::vector<std::string> pendingCells;
+    PendingRow pending;
     std::vector<Column> columns;
     bool redrawOn = true;
 };
