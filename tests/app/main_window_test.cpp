@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include "app/main_frm.h"
+#include "app/resources/app_icon.h"
 #include "app/zelmora_app.h"
 #include "document/zelmora_doc.h"
 #include "platform/core/command_ids.h"
@@ -168,6 +169,24 @@ TEST_F(MainWindowTest, StartsEmptyAndUntitledWithTheMenusBarsAndPanes) {
     EXPECT_EQ(status.GetItemID(1), ID_INDICATOR_CAPS);
     EXPECT_EQ(status.GetItemID(3), ID_INDICATOR_SCRL);
     EXPECT_EQ(status.GetPaneText(2), "") << "no lock-key lights without a display";
+}
+
+// The window icon is drawn when asked for, at the size asked for, and is the program's icon.
+TEST_F(MainWindowTest, WindowIconOffersEveryDrawnSize) {
+    Start();
+    const QIcon icon = frame->windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    EXPECT_EQ(sizes,
+              (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    for (const int side : {16, 32, 256}) {
+        const QImage shown = icon.pixmap(QSize(side, side)).toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+                  app::DrawAppIcon(side).convertToFormat(QImage::Format_ARGB32))
+            << side;
+    }
+    // Between drawn sizes the next larger one is scaled down, never a small one up.
+    EXPECT_EQ(icon.pixmap(QSize(24, 24)).size(), QSize(24, 24));
+    EXPECT_FALSE(icon.pixmap(QSize(16, 16), QIcon::Disabled).isNull());
 }
 
 TEST_F(MainWindowTest, StartsWithAFileShowingItsOrdersInAscendingOrder) {
