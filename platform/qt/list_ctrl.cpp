@@ -1,20 +1,49 @@
 #include "platform/qt/list_ctrl.h"
 
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace platform {
 
-CListCtrl::CListCtrl(QWidget* parent) : QTreeView(parent) {
+namespace {
+
+// Cells draw no focus frame of their own: with full-row selection the list frames the row.
+class RowFocusDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool rowFocus = false;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (rowFocus) {
+            option->state &= ~QStyle::State_HasFocus;
+        }
+    }
+};
+
+}  // namespace
+
+CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent) {
     setModel(&listModel);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setExpandsOnDoubleClick(false);
-    // Every row has the same height, so scrolling a long list measures one row, not all.
-    setUniformRowHeights(true);
+    setItemDelegate(new RowFocusDelegate(this));
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    // Tab leaves the list, as it leaves any other control.
+    setTabKeyNavigation(false);
+    // No row header, and every row as high as one line of text.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ApplyRowHeight();
     setSortingEnabled(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(false);
@@ -23,6 +52,9 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTextElideMode(Qt::ElideRight);
     header()->setSectionsMovable(false);
+    // A click on a heading neither sorts nor selects a column.
+    header()->setSectionsClickable(false);
+    header()->setHighlightSections(false);
     header()->setStretchLastSection(false);
     header()->setSortIndicatorShown(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -57,7 +89,7 @@ bool CListCtrl::Create(unsigned listStyle, QWidget* parent) {
     if (parent != nullptr) {
         setParent(parent);
     }
-    setHeaderHidden((style & LVS_TYPEMASK) != LVS_REPORT);
+    header()->setVisible((style & LVS_TYPEMASK) == LVS_REPORT);
     setSelectionMode((style & LVS_SINGLESEL) != 0 ? QAbstractItemView::SingleSelection
                                                   : QAbstractItemView::ExtendedSelection);
     ApplySelectionLook();
@@ -86,7 +118,8 @@ unsigned CListCtrl::SetExtendedStyle(unsigned value) {
     exStyle = value;
     const bool fullRow = (exStyle & LVS_EX_FULLROWSELECT) != 0;
     setSelectionBehavior(fullRow ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-    setAllColumnsShowFocus(fullRow);
+    static_cast<RowFocusDelegate*>(itemDelegate())->rowFocus = fullRow;
+    viewport()->update();
     return previous;
 }
 
@@ -155,6 +188,86 @@ void CListCtrl::SetRedraw(bool redraw) {
     listModel.SetRedraw(redraw);
 }
 
+// The row height a list of one-line texts has in this font and style.
+void CListCtrl::ApplyRowHeight() {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Ag");
+    const QSize hint =
+        QWidget::style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(std::max(hint.height(), 1));
+}
+
+void CListCtrl::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        ApplyRowHeight();
+    }
+}
+
+// The keys move from row to row as in a list: Home and End go to the first and last row,
+// Left and Right scroll the columns sideways.
+QModelIndex CListCtrl::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    switch (cursorAction) {
+        case MoveHome:
+            return listModel.index(0, column);
+        case MoveEnd:
+            return listModel.index(listModel.RowCount() - 1, column);
+        case MoveLeft:
+        case MoveRight:
+            if (selectionBehavior() == SelectRows) {
+                QScrollBar* bar = horizontalScrollBar();
+                bar->setValue(bar->value() +
+                              (cursorAction == MoveLeft ? -1 : 1) * bar->singleStep());
+                return current;
+            }
+            break;
+        default:
+            break;
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+// Scrolled to the end, the top row still starts at the top edge, as everywhere else in the
+// list; the space left goes below the last row instead of a cut row at the top.
+void CListCtrl::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    const QScrollBar* bar = verticalScrollBar();
+    if (dy != 0 && verticalScrollMode() == ScrollPerItem && bar->value() == bar->maximum() &&
+        bar->maximum() > 0) {
+        verticalHeader()->setOffsetToSectionPosition(bar->value());
+        viewport()->update();
+    }
+}
+
+// With full-row selection the current row gets one focus frame across all its cells.
+void CListCtrl::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const QModelIndex current = currentIndex();
+    if (selectionBehavior() != SelectRows || !hasFocus() || !current.isValid()) {
+        return;
+    }
+    const int top = rowViewportPosition(current.row());
+    const int height = rowHeight(current.row());
+    if (top + height < 0 || top > viewport()->height()) {
+        return;
+    }
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.state |= QStyle::State_KeyboardFocusChange;
+    frame.rect =
+        QRect(columnViewportPosition(0), top, header()->length() - header()->offset(), height);
+    frame.backgroundColor = palette().color(
+        selectionModel()->isRowSelected(current.row(), QModelIndex()) ? QPalette::Highlight
+                                                                      : QPalette::Base);
+    QPainter painter(viewport());
+    QWidget::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
 void CListCtrl::OnSelectionChanged(const QItemSelection& selected) {
     if (!selected.isEmpty()) {
         selectionMark = selected.first().top();
@@ -177,18 +290,18 @@ void CListCtrl::keyPressEvent(QKeyEvent* event) {
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         return;
     }
-    QTreeView::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void CListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeView::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) {
         Notify(NM_DBLCLK);
     }
 }
 
 void CListCtrl::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeView::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton) {
         Notify(NM_RCLICK);
     }

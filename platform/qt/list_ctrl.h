@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QTreeView>
+#include <QHeaderView>
+#include <QTableView>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,9 @@ namespace platform {
 // A list control in report mode: a flat, header-topped list of text rows over CListModel.
 // It offers the operations of the platform's list control by row and column index, keeps the
 // selection mark (the row the user selected last) and reports double and right clicks.
-class CListCtrl : public QTreeView {
+// A table view with its row header hidden: every row has the same height, so a reset of a
+// million rows keeps nothing per row in the view.
+class CListCtrl : public QTableView {
     Q_OBJECT
 
   public:
@@ -54,10 +57,17 @@ class CListCtrl : public QTreeView {
     // Receives NM_DBLCLK and NM_RCLICK.
     void SetNotifyHandler(std::function<void(int code)> handler) { notify = std::move(handler); }
 
+    // The column headings.
+    QHeaderView* header() const { return horizontalHeader(); }
+
     CListModel& Model() { return listModel; }
     const CListModel& Model() const { return listModel; }
 
   protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -66,6 +76,7 @@ class CListCtrl : public QTreeView {
   private:
     void OnSelectionChanged(const QItemSelection& selected);
     void ApplySelectionLook();
+    void ApplyRowHeight();
     void Notify(int code);
 
     CListModel listModel;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <string>
@@ -181,6 +182,40 @@ TEST_F(ListCtrlTest, SelectionMarkFollowsTheUsersLastSelection) {
     EXPECT_EQ(list.GetSelectionMark(), -1);
 }
 
+TEST_F(ListCtrlTest, KeysMoveFromRowToRowAsInAList) {
+    AddRows(30);
+    ClickRow(5);
+    list.setFocus();
+    struct Step {
+        Qt::Key key;
+        int row;  // the selected row and mark afterwards
+    };
+    const Step steps[] = {
+        {Qt::Key_End, 29}, {Qt::Key_Up, 28},   {Qt::Key_Home, 0},
+        {Qt::Key_Down, 1}, {Qt::Key_Right, 1}, {Qt::Key_Left, 1},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(&list, step.key);
+        const auto selected = list.selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1) << step.key;
+        EXPECT_EQ(selected.first().row(), step.row) << step.key;
+        EXPECT_EQ(list.GetSelectionMark(), step.row) << step.key;
+    }
+    // At the end of the list the top row still starts at the top edge, nothing cut off, also
+    // when the rows do not fill the height exactly.
+    list.resize(400, 300 + list.rowHeight(0) / 2);
+    QApplication::processEvents();
+    QTest::keyClick(&list, Qt::Key_End);
+    ASSERT_GT(list.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(list.rowViewportPosition(list.rowAt(0)), 0);
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(list.model()->index(29, 0))));
+    // Tab leaves the list instead of walking its cells.
+    EXPECT_FALSE(list.tabKeyNavigation());
+    // Every row is one line of text high, with room for the text.
+    EXPECT_GE(list.rowHeight(0), list.fontMetrics().height());
+    EXPECT_EQ(list.rowHeight(29), list.rowHeight(0));
+}
+
 TEST_F(ListCtrlTest, DoubleAndRightClicksAreReportedWhereverTheyLand) {
     AddRows(2);
     std::vector<int> codes;
@@ -212,6 +247,11 @@ TEST_F(ListCtrlTest, EditKeysCopyNothingAndHeaderClicksDoNotSort) {
                       QPoint(header->sectionPosition(1) + 10, header->height() / 2));
     EXPECT_EQ(list.GetItemText(0, 0), "0");
     EXPECT_EQ(list.GetItemText(2, 0), "2");
+    // Nor does it select the column: the row chosen before stays the one selection.
+    const auto selected = list.selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), 1);
+    EXPECT_EQ(list.GetSelectionMark(), 1);
 }
 
 }  // namespace
