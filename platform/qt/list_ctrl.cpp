@@ -282,10 +282,11 @@ void CListCtrl::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // The row the view marks as current on getting the focus is not selected yet: the first
-    // arrow key selects it instead of moving past it.
+    // arrow key selects it instead of moving past it. Once the user has selected a row (the
+    // mark is set), an arrow moves from it as usual, also after a click on empty space.
     const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
     if (arrow && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-        currentIndex().isValid() && !selectionModel()->hasSelection()) {
+        selectionMark == -1 && currentIndex().isValid() && !selectionModel()->hasSelection()) {
         selectionModel()->select(currentIndex(),
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         return;

@@ -177,6 +177,9 @@ TEST_F(ListCtrlTest, SelectionMarkFollowsTheUsersLastSelection) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
     EXPECT_TRUE(list.selectionModel()->selectedRows().isEmpty());
     EXPECT_EQ(list.GetSelectionMark(), 4);
+    // With no row highlighted, Down moves on from the marked row instead of staying on it.
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.GetSelectionMark(), 5);
 
     list.DeleteAllItems();
     EXPECT_EQ(list.GetSelectionMark(), -1);
