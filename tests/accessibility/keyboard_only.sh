@@ -27,6 +27,13 @@ if [ "${ZELMORA_KEYBOARD_INSIDE:-}" != 1 ]; then
     [ -s "$work/display" ] || { echo "keyboard_only: the virtual display did not start" >&2; exit 1; }
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
+    # Named is not yet always reachable: wait until a client really gets through.
+    for _ in $(seq 100); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xdotool getdisplaygeometry >/dev/null 2>&1 ||
+        { echo "keyboard_only: the virtual display $DISPLAY does not answer" >&2; exit 1; }
     export ZELMORA_KEYBOARD_INSIDE=1 ZELMORA_KEYBOARD_WORK=$work
     status=0
     "$0" "$bin" || status=$?
