@@ -8,6 +8,7 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/command_ids.h"
+#include "platform/core/qt_text.h"
 #include "platform/core/services.h"
 
 namespace platform {
@@ -17,10 +18,6 @@ namespace {
 std::string& AppNameStorage() {
     static std::string name;
     return name;
-}
-
-QString ToQString(const std::string& utf8) {
-    return QString::fromUtf8(utf8.data(), utf8.size());
 }
 
 std::string OpenFailureReason(const QString& path) {
@@ -71,7 +68,7 @@ const std::string& AppName() {
 }
 
 std::string FileNameOf(const std::string& path) {
-    return QFileInfo(ToQString(path)).fileName().toStdString();
+    return QFileInfo(ToQt(path)).fileName().toStdString();
 }
 
 CDocument::CDocument() : title(kUntitled) {}
@@ -112,7 +109,7 @@ bool CDocument::WriteTo(QIODevice& device, std::string& reason) {
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
-    const QString qpath = ToQString(path);
+    const QString qpath = ToQt(path);
     const std::string failure =
         "Die Datei „" + FileNameOf(path) + "“ konnte nicht geöffnet werden.";
     QFile file(qpath);
@@ -140,7 +137,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
-    const QString qpath = ToQString(path);
+    const QString qpath = ToQt(path);
     const std::string failure =
         "Die Datei „" + FileNameOf(path) + "“ konnte nicht gespeichert werden.";
     QSaveFile file(qpath);
@@ -169,7 +166,7 @@ void CDocument::SetModifiedFlag(bool value) {
 }
 
 void CDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
-    pathName = QFileInfo(ToQString(path)).absoluteFilePath().toStdString();
+    pathName = QFileInfo(ToQt(path)).absoluteFilePath().toStdString();
     SetTitle(FileNameOf(pathName));
     if (addToRecentFiles && host != nullptr) {
         host->AddToRecentFileList(pathName);

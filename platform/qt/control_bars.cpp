@@ -11,16 +11,13 @@
 #include <vector>
 
 #include "platform/core/command_ids.h"
+#include "platform/core/qt_text.h"
 #include "platform/qt/frame_wnd.h"
 #include "platform/qt/lock_keys.h"
 
 namespace platform {
 
 namespace {
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Scales at which the toolbar images are drawn, so that a 200 % screen gets its own pixels
 // instead of a blurred enlargement.

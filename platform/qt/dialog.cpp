@@ -13,6 +13,7 @@
 
 #include "platform/core/document.h"
 #include "platform/core/number_text.h"
+#include "platform/core/qt_text.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/dialog_window.h"
 #include "platform/qt/edit_validator.h"
@@ -21,10 +22,6 @@
 namespace platform {
 
 namespace {
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The character after a single "&" (an access key), or a null character.
 QChar AccessKeyOf(const QString& text) {

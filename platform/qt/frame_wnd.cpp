@@ -17,15 +17,12 @@
 
 #include "platform/core/command_ids.h"
 #include "platform/core/document.h"
+#include "platform/core/qt_text.h"
 #include "platform/qt/win_app.h"
 
 namespace platform {
 
 namespace {
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The window icon at the sizes a desktop may ask for, each drawn the first time it is asked
 // for: most platforms want one or two of them, and never before the window is up.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/core/qt_text.h"
 #include "platform/qt/list_ctrl_styles.h"
 
 namespace platform {
@@ -16,10 +17,6 @@ constexpr std::size_t kMaxCells = 255;
 // Large enough that a million rows take a few hundred chunks, small enough that a short list
 // touches little of its one chunk.
 constexpr std::size_t kChunkBytes = 256 * 1024;
-
-QString ToQt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 Qt::Alignment AlignmentOf(int format) {
     switch (format) {

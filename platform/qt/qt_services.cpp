@@ -5,15 +5,12 @@
 #include <QPushButton>
 
 #include "platform/core/document.h"
+#include "platform/core/qt_text.h"
 #include "platform/qt/main_window.h"
 
 namespace platform {
 
 namespace {
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QWidget* OwnerOf(void* owner) {
     auto* widget = static_cast<QWidget*>(owner);

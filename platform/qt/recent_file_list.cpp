@@ -1,4 +1,5 @@
 #include "platform/qt/recent_file_list.h"
+#include "platform/core/qt_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,10 +9,6 @@
 namespace platform {
 
 namespace {
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string Escaped(const std::string& text) {
     std::string out;

@@ -7,6 +7,7 @@
 
 #include "platform/core/command_ids.h"
 #include "platform/core/document.h"
+#include "platform/core/qt_text.h"
 #include "platform/core/services.h"
 #include "platform/qt/frame_wnd.h"
 #include "platform/qt/qt_services.h"
@@ -19,10 +20,6 @@ namespace {
 CWinApp*& CurrentApp() {
     static CWinApp* app = nullptr;
     return app;
-}
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 }  // namespace
