@@ -1,7 +1,6 @@
 #include "ui/entry_rules.h"
 
 #include <limits>
-#include <string_view>
 
 #include "platform/core/number_text.h"
 #include "platform/qt/dialog.h"
@@ -36,40 +35,6 @@ constexpr EntryRule kExternalRules[] = {
     {EntryField::Cost, true, 1, 150000, "Bitte Kosten zwischen 1 und 150000 eingeben!", IDC_COST},
     {EntryField::Company, false, 0, 0, "Der Firmenname wurde nicht eingegeben!", IDC_COMPANY},
 };
-
-// White space and digits exactly as the number of a text reads them, whatever the locale.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Whether the leading number of a text lies within the 32-bit range. The number of a text
-// saturates there, so without this check "99999999999" as Bearbeiter ID would be stored as
-// 2147483647: a different employee than the one typed.
-bool LeadingNumberFits(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    while (i + 1 < text.size() && text[i] == '0' && IsDigit(text[i + 1])) {
-        ++i;
-    }
-    std::size_t end = i;
-    while (end < text.size() && IsDigit(text[end])) {
-        ++end;
-    }
-    const std::string_view digits = text.substr(i, end - i);
-    const std::string_view limit = negative ? "2147483648" : "2147483647";
-    return digits.size() < limit.size() || (digits.size() == limit.size() && digits <= limit);
-}
 
 }  // namespace
 
@@ -107,7 +72,9 @@ bool RulePasses(const EntryRule& rule, const std::string& text) {
     if (!rule.numeric) {
         return true;
     }
-    if (!LeadingNumberFits(text)) {
+    // The number of a text saturates, so without this check "99999999999" as Bearbeiter ID
+    // would be stored as 2147483647: a different employee than the one typed.
+    if (!platform::NumberOfTextFits(text)) {
         return false;
     }
     const std::int32_t number = platform::NumberOfText(text);

@@ -11,6 +11,9 @@ namespace platform {
 // long digit string can never wrap round to a small, plausible value.
 std::int32_t NumberOfText(std::string_view text);
 
+// Whether the number of a text is the leading number as written, not saturated.
+bool NumberOfTextFits(std::string_view text);
+
 // Base 10, a leading "-" for negatives, no leading zeros, no grouping.
 std::string DecimalText(std::int32_t value);
 
