@@ -28,17 +28,21 @@ std::string CSingleDocTemplate::GetDocString(DocStringIndex index) const {
     return DocStringField(resources->LoadString(resourceId), index);
 }
 
+std::string CSingleDocTemplate::DefaultExtension() const {
+    std::string extension = GetDocString(filterExt);
+    if (!extension.empty() && extension.front() == '.') {
+        extension.erase(0, 1);
+    }
+    return extension;
+}
+
 bool CSingleDocTemplate::CreateDocument() {
     document = newDocument();
     if (!document) {
         return false;
     }
     document->SetHost(this);
-    std::string extension = GetDocString(filterExt);
-    if (!extension.empty() && extension.front() == '.') {
-        extension.erase(0, 1);
-    }
-    document->SetFileType(GetDocString(filterName), extension);
+    document->SetFileType(GetDocString(filterName), DefaultExtension());
     return true;
 }
 

@@ -55,6 +55,8 @@ class CSingleDocTemplate : private IDocumentHost {
     CDocument* GetDocument() const { return document.get(); }
     CFrameWnd* GetFrame() const { return frame.get(); }
     std::string GetDocString(DocStringIndex index) const;
+    // The filter extension without its leading dot, as file dialogs and documents take it.
+    std::string DefaultExtension() const;
     unsigned ResourceId() const { return resourceId; }
 
     // Destroys frame, view and document (at exit, before the Qt application goes).

@@ -171,11 +171,7 @@ void CWinApp::OnFileOpen() {
         if (!filter.empty()) {
             request.filters.push_back(filter);
         }
-        std::string extension = docTemplate->GetDocString(CSingleDocTemplate::filterExt);
-        if (!extension.empty() && extension.front() == '.') {
-            extension.erase(0, 1);
-        }
-        request.defaultSuffix = extension;
+        request.defaultSuffix = docTemplate->DefaultExtension();
     }
     request.filters.push_back("Alle Dateien (*)");
     request.owner = m_pMainWnd;
