@@ -185,10 +185,13 @@ void CDocument::SetFileType(std::string filter, std::string extension) {
     defaultExtension = std::move(extension);
 }
 
+void* CDocument::DialogOwner() const {
+    return host != nullptr ? host->DialogOwner() : nullptr;
+}
+
 void CDocument::Report(const std::string& text) {
     lastError = text;
-    Services().MessageBox({text, AppName(), MessageIcon::Error, MessageButtons::Ok,
-                           host != nullptr ? host->DialogOwner() : nullptr});
+    Services().MessageBox({text, AppName(), MessageIcon::Error, MessageButtons::Ok, DialogOwner()});
 }
 
 bool CDocument::SaveModified() {
@@ -196,9 +199,9 @@ bool CDocument::SaveModified() {
         return true;
     }
     const std::string name = pathName.empty() ? title : FileNameOf(pathName);
-    const int answer = Services().MessageBox({"Änderungen in " + name + " speichern?", AppName(),
-                                              MessageIcon::Warning, MessageButtons::YesNoCancel,
-                                              host != nullptr ? host->DialogOwner() : nullptr});
+    const int answer =
+        Services().MessageBox({"Änderungen in " + name + " speichern?", AppName(),
+                               MessageIcon::Warning, MessageButtons::YesNoCancel, DialogOwner()});
     if (answer == IDCANCEL) {
         return false;
     }
@@ -223,7 +226,7 @@ bool CDocument::DoSave(const std::string& path, bool replace) {
         }
         request.filters.push_back("Alle Dateien (*)");
         request.defaultSuffix = defaultExtension;
-        request.owner = host != nullptr ? host->DialogOwner() : nullptr;
+        request.owner = DialogOwner();
         auto chosen = Services().GetSaveFileName(request);
         if (!chosen || chosen->empty()) {
             return false;

@@ -12,7 +12,7 @@ class CArchive;
 
 // What a document tells the window that shows it.
 class IDocumentHost {
-public:
+  public:
     virtual ~IDocumentHost() = default;
     virtual void OnDocumentTitleChanged() {}
     virtual void AddToRecentFileList(const std::string& path) { (void)path; }
@@ -23,7 +23,7 @@ public:
 // The framework's document: path, title, modified flag, reading a file into Serialize and
 // writing it back atomically. Every failure is reported through the services in German.
 class CDocument : public CCmdTarget {
-public:
+  public:
     static constexpr const char* kUntitled = "Unbenannt";
 
     CDocument();
@@ -71,10 +71,12 @@ public:
     // The reason of the last failed open or save, for callers without a window.
     const std::string& LastError() const { return lastError; }
 
-private:
+  private:
     void OnFileSave();
     void OnFileSaveAs();
     void Report(const std::string& text);
+    // The window that dialogs of this document belong to; null without a host.
+    void* DialogOwner() const;
 
     std::string pathName;
     std::string title;
