@@ -6,7 +6,7 @@
 // The application's one document: owns the order table for its whole life, empties it for a
 // new document and writes it to / reads it from a .zmr file.
 class CZelmoraDoc : public platform::CDocument {
-public:
+  public:
     CZelmoraDoc() = default;
     ~CZelmoraDoc() override = default;
 
@@ -15,7 +15,7 @@ public:
 
     COrderTable m_orderTable;
 
-private:
+  private:
     void ResetTable();
     void Store(platform::CArchive& ar);
     void Load(platform::CArchive& ar);

@@ -5,7 +5,7 @@
 // Limits external orders: a total from which every accepted cost is deducted and a highest
 // cost per day of effort.
 class CBudget {
-public:
+  public:
     static constexpr std::int32_t kStartingBudget = 150000;
     static constexpr std::int32_t kMaxDailyRate = 2400;
 
@@ -19,7 +19,7 @@ public:
     std::int32_t Remaining() const { return remaining; }
     std::int32_t MaxDailyRate() const { return maxDailyRate; }
 
-private:
+  private:
     std::int32_t remaining = kStartingBudget;
     std::int32_t maxDailyRate = kMaxDailyRate;
 };

@@ -7,7 +7,7 @@
 namespace platform {
 
 class CCmdTarget {
-public:
+  public:
     virtual ~CCmdTarget() = default;
     // True when this target (or one it routes to) handled the command.
     virtual bool OnCmdMsg(unsigned id) { return (void)id, false; }

@@ -27,11 +27,17 @@ int DefaultAnswer(MessageButtons buttons) {
     return IDOK;
 }
 
-IServices& Services() { return installed != nullptr ? *installed : Fallback(); }
+IServices& Services() {
+    return installed != nullptr ? *installed : Fallback();
+}
 
-ScopedServices::ScopedServices(IServices& services) : previous(installed) { installed = &services; }
+ScopedServices::ScopedServices(IServices& services) : previous(installed) {
+    installed = &services;
+}
 
-ScopedServices::~ScopedServices() { installed = previous; }
+ScopedServices::~ScopedServices() {
+    installed = previous;
+}
 
 int StderrServices::MessageBox(const MessageBoxRequest& request) {
     std::string line = request.text;

@@ -36,14 +36,14 @@ struct MessageBoxRequest {
 
 struct FileDialogRequest {
     std::string title;
-    std::string initialName;  // suggested file name or folder
+    std::string initialName;           // suggested file name or folder
     std::vector<std::string> filters;  // e.g. "Aufträge (*.zmr)"
     std::string defaultSuffix;         // without the dot
     void* owner = nullptr;
 };
 
 class IServices {
-public:
+  public:
     virtual ~IServices() = default;
     // Modal; returns the button pressed (IDOK, IDCANCEL, IDYES, IDNO).
     virtual int MessageBox(const MessageBoxRequest& request) = 0;
@@ -61,20 +61,20 @@ IServices& Services();
 
 // Installs services for the lifetime of the guard and restores the previous ones afterwards.
 class ScopedServices {
-public:
+  public:
     explicit ScopedServices(IServices& services);
     ~ScopedServices();
     ScopedServices(const ScopedServices&) = delete;
     ScopedServices& operator=(const ScopedServices&) = delete;
 
-private:
+  private:
     IServices* previous;
 };
 
 // Writes each message box as one line "caption: text" to standard error; answers defaults;
 // file dialogs are always cancelled.
 class StderrServices : public IServices {
-public:
+  public:
     int MessageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> GetOpenFileName(const FileDialogRequest& request) override;
     std::optional<std::string> GetSaveFileName(const FileDialogRequest& request) override;
@@ -83,7 +83,7 @@ public:
 // Records every request and answers from queues filled in advance ("next answer" hooks);
 // when a queue is empty it answers like nobody pressed anything.
 class RecordingServices : public IServices {
-public:
+  public:
     int MessageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> GetOpenFileName(const FileDialogRequest& request) override;
     std::optional<std::string> GetSaveFileName(const FileDialogRequest& request) override;
@@ -95,7 +95,7 @@ public:
     std::vector<MessageBoxRequest> messages;
     std::vector<FileDialogRequest> fileDialogs;
 
-private:
+  private:
     std::vector<int> answers;
     std::vector<std::optional<std::string>> fileNames;
 };

@@ -13,8 +13,12 @@ QPointer<QWidget>& Storage() {
 }
 }  // namespace
 
-QWidget* AfxGetMainWnd() { return Storage().data(); }
+QWidget* AfxGetMainWnd() {
+    return Storage().data();
+}
 
-void AfxSetMainWnd(QWidget* window) { Storage() = window; }
+void AfxSetMainWnd(QWidget* window) {
+    Storage() = window;
+}
 
 }  // namespace platform
