@@ -1,18 +1,19 @@
 #include "tools/zmr/text_forms.h"
 
+#include "model/order_status.h"
 #include "platform/core/number_text.h"
 
 namespace zmr {
 
 std::string StatusText(std::int32_t status) {
     switch (status) {
-        case 0:
+        case StatusAssigned:
             return "vergeben";
-        case 1:
+        case StatusInProgress:
             return "in Arbeit";
-        case 2:
+        case StatusAccepted:
             return "abgenommen";
-        case 3:
+        case StatusDone:
             return "erledigt";
         default:
             return platform::DecimalText(status);
