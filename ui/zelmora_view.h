@@ -33,7 +33,7 @@ class CZelmoraView : public platform::CListView {
     bool OnCmdMsg(unsigned id) override;
     bool OnNotify(int code, platform::LRESULT* result) override;
 
-    // The order commands (order_commands.cpp).
+    // The order commands, one file each (order_*_command.cpp).
     void OnOrderNew();
     void OnOrderStatus();
     void OnOrderShow();

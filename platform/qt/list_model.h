@@ -9,10 +9,10 @@
 
 namespace platform {
 
-// The rows and columns behind a list control in report mode: plain UTF-8 cell texts, kept
-// compactly (packed back to back in large chunks) and turned
-// into QStrings only when the view asks for a cell. While redraw is off the model signals
-// nothing per change; turning it on again tells the view once that everything changed.
+// The rows and columns behind a list control in report mode: plain UTF-8 cell texts, packed
+// back to back in large chunks and turned into QStrings only when the view asks for a cell.
+// While redraw is off the model signals nothing per change; turning it on again tells the view
+// once that everything changed.
 class CListModel : public QAbstractItemModel {
     Q_OBJECT
 
