@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // The four states of an order. Passed and stored as a 32-bit signed integer, so a value read
 // from a file may be anything; only these four are ever held by an order.
@@ -13,4 +14,20 @@ enum OrderStatus : std::int32_t {
 
 inline bool IsValidStatus(std::int32_t status) {
     return status >= StatusAssigned && status <= StatusDone;
+}
+
+// The name of a state as the list and the reports show it; empty for a value that is no state.
+inline std::string_view StatusName(std::int32_t status) {
+    switch (status) {
+        case StatusAssigned:
+            return "vergeben";
+        case StatusInProgress:
+            return "in Arbeit";
+        case StatusAccepted:
+            return "abgenommen";
+        case StatusDone:
+            return "erledigt";
+        default:
+            return {};
+    }
 }

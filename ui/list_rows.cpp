@@ -19,27 +19,8 @@ const std::array<ColumnSpec, kColumnCount>& Columns() {
     return columns;
 }
 
-namespace {
-
-std::string_view StatusText(std::int32_t status) {
-    switch (status) {
-        case StatusAssigned:
-            return "vergeben";
-        case StatusInProgress:
-            return "in Arbeit";
-        case StatusAccepted:
-            return "abgenommen";
-        case StatusDone:
-            return "erledigt";
-        default:
-            return std::string_view();
-    }
-}
-
-}  // namespace
-
 std::string ListStatusText(std::int32_t status) {
-    return std::string(StatusText(status));
+    return std::string(StatusName(status));
 }
 
 DecimalCell::DecimalCell(std::int32_t value) {
@@ -60,7 +41,7 @@ std::string_view RowView::operator[](std::size_t column) const {
         case 3:
             return effort.Text();
         case 4:
-            return StatusText(order.status);
+            return StatusName(order.status);
         default:
             return std::string_view();
     }

@@ -6,18 +6,10 @@
 namespace zmr {
 
 std::string StatusText(std::int32_t status) {
-    switch (status) {
-        case StatusAssigned:
-            return "vergeben";
-        case StatusInProgress:
-            return "in Arbeit";
-        case StatusAccepted:
-            return "abgenommen";
-        case StatusDone:
-            return "erledigt";
-        default:
-            return platform::DecimalText(status);
+    if (IsValidStatus(status)) {
+        return std::string(StatusName(status));
     }
+    return platform::DecimalText(status);
 }
 
 void AppendJsonString(std::string_view utf8, std::string& out) {
