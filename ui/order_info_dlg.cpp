@@ -7,19 +7,9 @@ COrderInfoDlg::COrderInfoDlg(QWidget* parent) : CDialog(OrderInfoTemplate(), par
 
 COrderInfoDlg::~COrderInfoDlg() = default;
 
+// The list's names, except that this dialog writes "inArbeit" in one word.
 std::string COrderInfoDlg::StatusText(std::int32_t status) {
-    switch (status) {
-        case StatusAssigned:
-            return "vergeben";
-        case StatusInProgress:
-            return "inArbeit";
-        case StatusAccepted:
-            return "abgenommen";
-        case StatusDone:
-            return "erledigt";
-        default:
-            return {};
-    }
+    return status == StatusInProgress ? "inArbeit" : std::string(StatusName(status));
 }
 
 void COrderInfoDlg::DoDataExchange(platform::CDataExchange* pDX) {
