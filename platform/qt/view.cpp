@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
+#include <memory>
 
 #include "platform/core/command_ids.h"
 #include "platform/core/document.h"
@@ -202,17 +203,17 @@ CListCtrl& CListView::GetListCtrl() const {
 }
 
 bool CListView::Create(const CREATESTRUCT& cs, QWidget* parent) {
-    auto* control = new CListCtrl(parent);
+    auto control = std::make_unique<CListCtrl>(parent);
     if (!control->Create(cs.style, parent)) {
-        delete control;
         return false;
     }
     control->SetNotifyHandler([this](int code) {
         LRESULT result = 0;
         OnNotify(code, &result);
     });
-    list = control;
-    SetWindow(control);
+    // From here the parent widget owns it, and the view's destructor ends it with the view.
+    list = control.release();
+    SetWindow(list);
     return true;
 }
 
