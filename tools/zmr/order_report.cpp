@@ -11,12 +11,15 @@ namespace zmr {
 
 namespace {
 
+// One record for all orders, so that copying the texts out seldom allocates.
 template <class Visit>
 void ForEachOrder(const COrderTable& table, Visit visit) {
+    OrderData data;
     const std::int32_t last = table.LastIndex();
     for (std::int32_t id = 0; id <= last; ++id) {
         if (!table.IsFree(id)) {
-            OrderData data;
+            // GetData of an internal order leaves company as it was.
+            data.company.clear();
             table.GetData(id, data);
             visit(data);
         }
