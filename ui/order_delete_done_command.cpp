@@ -22,7 +22,7 @@ void CZelmoraView::OnOrderDeleteDone() {
     document->m_orderTable.PurgeDone();
     // Also when nothing was done: the user confirmed a change of the table.
     document->SetModifiedFlag(true);
-    // The refill empties the list itself and reuses the memory of the rows it replaces.
+    GetListCtrl().DeleteAllItems();
     FillList();
     services.MessageBox({"Alle erledigten Aufträge wurden gelöscht...", "Erledigt...",
                          MessageIcon::Information, MessageButtons::Ok, GetWindow()});
