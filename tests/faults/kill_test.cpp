@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -85,11 +86,15 @@ TEST(KilledSave, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
     const QString target = dir.filePath("target.zmr");
     ASSERT_TRUE(WriteFileBytes(target, bytes[0]));
 
-    // One undisturbed run gives the time a whole resave takes here.
-    const auto start = std::chrono::steady_clock::now();
-    const int status = Wait(StartResave(inputs[1], target));
-    const auto whole = std::chrono::steady_clock::now() - start;
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // Undisturbed runs give the time a whole resave takes here; the fastest of three, since a
+    // first run with cold caches would stretch the delays past the end of most later runs.
+    auto whole = std::chrono::steady_clock::duration::max();
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = Wait(StartResave(inputs[1], target));
+        whole = std::min(whole, std::chrono::steady_clock::now() - start);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
     ASSERT_EQ(ReadFileBytes(target), bytes[1]);
     int current = 1;
 
