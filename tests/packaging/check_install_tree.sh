@@ -65,7 +65,9 @@ fi
 # No Windows build runs here; at least make sure the version resource compiles.
 rc=$(command -v llvm-rc || ls /usr/bin/llvm-rc-* 2>/dev/null | head -n 1 || true)
 if [ -n "$rc" ]; then
-    "$rc" -no-preprocess -fo "$root/zelmora.res" "$source/packaging/windows/zelmora.rc" ||
+    # llvm-rc reads an argument starting with "/" as a Windows switch, so an absolute path
+    # under /c... or /d... would be taken for /C or /D: name the input relative to its folder.
+    (cd "$source/packaging/windows" && "$rc" -no-preprocess -fo "$root/zelmora.res" zelmora.rc) ||
         fail "the version resource does not compile"
 fi
 echo "install tree ok"
