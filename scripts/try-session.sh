@@ -33,7 +33,8 @@ if [ "${1:-}" != "--in-display" ]; then
     mkdir -p "$here/docs/session"
     rm -f "$here/docs/session"/*.png
     HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run LANG=C.UTF-8 \
-        xvfb-run -a -s "-screen 0 1024x768x24" "$0" --in-display "$build" "$home/auftraege.zmr"
+        xvfb-run -a -s "-noreset -screen 0 1024x768x24" \
+        "$0" --in-display "$build" "$home/auftraege.zmr"
     echo "--- the saved file, read by zmr:"
     "$build/bin/zmr" show "$home/auftraege.zmr"
     json=$("$build/bin/zmr" show --json "$home/auftraege.zmr")

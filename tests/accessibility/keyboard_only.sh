@@ -16,7 +16,9 @@ if [ "${ZELMORA_KEYBOARD_INSIDE:-}" != 1 ]; then
     done
     work=$(mktemp -d)
     # The server picks a free display itself and names it, so runs side by side never share one.
-    Xvfb -displayfd 5 -screen 0 1280x900x24 -nolisten tcp 5>"$work/display" \
+    # -noreset: by default the server resets when its last client leaves (here the probe
+    # below), and a client connecting during that reset is dropped before it is accepted.
+    Xvfb -displayfd 5 -screen 0 1280x900x24 -nolisten tcp -noreset 5>"$work/display" \
         2>"${ZELMORA_KEYBOARD_XLOG:-/dev/null}" &
     server=$!
     trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"' EXIT
