@@ -22,6 +22,14 @@ CWinApp*& CurrentApp() {
     return app;
 }
 
+// Set while the event loop runs. Qt and Xlib end the process with exit() from inside it when
+// the display connection is lost; the application object is then destroyed among the static
+// objects, after Qt's own, when its windows can no longer be taken down safely.
+bool eventLoopRunning = false;
+
+// What is abandoned then stays reachable from here, so leak checkers do not report it.
+CSingleDocTemplate* abandonedTemplate = nullptr;
+
 }  // namespace
 
 CWinApp* AfxGetApp() {
@@ -43,7 +51,13 @@ CWinApp::CWinApp(const ResourceTables& tables) : resources(tables) {
 }
 
 CWinApp::~CWinApp() {
-    CloseAllDocuments();
+    if (eventLoopRunning) {
+        // The process is ending inside the event loop: leave the windows to it.
+        abandonedTemplate = docTemplate.release();
+        m_pMainWnd = nullptr;
+    } else {
+        CloseAllDocuments();
+    }
     if (CurrentApp() == this) {
         CurrentApp() = nullptr;
     }
@@ -231,7 +245,9 @@ int AfxWinMain(int argc, char** argv) {
         app->ExitInstance();
         code = 1;
     } else {
+        eventLoopRunning = true;
         QApplication::exec();
+        eventLoopRunning = false;
         code = app->ExitInstance();
     }
     app->CloseAllDocuments();

@@ -6,8 +6,8 @@
 # Beenden. The saved file, read back with zmr, shows what the keys did.
 # Exit 0 when all went through, 1 when a step failed, 77 when Xvfb or xdotool is missing.
 # For looking into a failure: ZELMORA_KEYBOARD_TRACE=1 names each step, ZELMORA_KEYBOARD_SHOT=
-# FILE.png keeps the screen at the failure, ZELMORA_KEYBOARD_XLOG=FILE keeps the X server's log.
-set -euo pipefail
+# FILE.png keeps the screen at the failure, ZELMORA_XLOG=FILE keeps the X server's log.
+set -eEuo pipefail
 
 bin=$(realpath "${1:-build/bin}")
 if [ "${ZELMORA_KEYBOARD_INSIDE:-}" != 1 ]; then
@@ -15,27 +15,12 @@ if [ "${ZELMORA_KEYBOARD_INSIDE:-}" != 1 ]; then
         command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
     done
     work=$(mktemp -d)
-    # The server picks a free display itself and names it, so runs side by side never share one.
-    # -noreset: by default the server resets when its last client leaves (here the probe
-    # below), and a client connecting during that reset is dropped before it is accepted.
-    Xvfb -displayfd 5 -screen 0 1280x900x24 -nolisten tcp -noreset 5>"$work/display" \
-        2>"${ZELMORA_KEYBOARD_XLOG:-/dev/null}" &
-    server=$!
-    trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"' EXIT
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || { echo "keyboard_only: the virtual display did not start" >&2; exit 1; }
-    DISPLAY=":$(head -n 1 "$work/display")"
-    export DISPLAY
-    # Named is not yet always reachable: wait until a client really gets through.
-    for _ in $(seq 100); do
-        xdotool getdisplaygeometry >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    xdotool getdisplaygeometry >/dev/null 2>&1 ||
-        { echo "keyboard_only: the virtual display $DISPLAY does not answer" >&2; exit 1; }
+    display_server=
+    trap '[ -z "$display_server" ] || kill "$display_server" 2>/dev/null
+          wait 2>/dev/null; rm -rf "$work"' EXIT
+    # shellcheck source=../support/virtual_display.sh
+    . "$(dirname "$0")/../support/virtual_display.sh"
+    start_virtual_display "$work" || { echo "keyboard_only: no virtual display" >&2; exit 1; }
     export ZELMORA_KEYBOARD_INSIDE=1 ZELMORA_KEYBOARD_WORK=$work
     status=0
     "$0" "$bin" || status=$?
@@ -47,13 +32,16 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb LANG=C.U
 unset QT_SCALE_FACTOR
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 file=$work/orders.zmr
+# A step that fails names itself, and never leaves the program running behind the test.
+trap 'echo "keyboard_only: line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
+trap '[ -z "${pid:-}" ] || kill "$pid" 2>/dev/null || true' EXIT
 
 fail() {
     echo "keyboard_only: $*" >&2
     if [ -n "${ZELMORA_KEYBOARD_SHOT:-}" ] && command -v import >/dev/null; then
         import -window root "$ZELMORA_KEYBOARD_SHOT" 2>/dev/null || true
     fi
-    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+    [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null || true
     exit 1
 }
 
@@ -61,7 +49,7 @@ fail() {
 window() {
     local id
     for _ in $(seq 100); do
-        id=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | tail -n 1)
+        id=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | tail -n 1) || true
         [ -n "$id" ] && { echo "$id"; return 0; }
         kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
         sleep 0.1
