@@ -16,6 +16,7 @@
 #include "platform/core/qt_text.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/dialog_window.h"
+#include "platform/qt/digits_only_filter.h"
 #include "platform/qt/edit_validator.h"
 #include "platform/qt/main_window.h"
 
@@ -316,7 +317,10 @@ void CDialog::Create() {
                 auto* edit = new QLineEdit(&window);
                 edit->setFrame((source.style & WS_BORDER) != 0);
                 edit->setMaxLength(std::numeric_limits<int>::max());
-                edit->setValidator(new CEditValidator((source.style & ES_NUMBER) != 0, edit));
+                edit->setValidator(new CEditValidator(edit));
+                if ((source.style & ES_NUMBER) != 0) {
+                    edit->installEventFilter(new CDigitsOnlyFilter(edit));
+                }
                 widget = edit;
                 break;
             }

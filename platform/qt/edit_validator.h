@@ -5,17 +5,14 @@
 namespace platform {
 
 // Refuses any text holding a character that Windows-1252 cannot store (the document files are
-// written in that code page) and, for digits-only edits, any character other than 0 to 9.
+// written in that code page), typed or pasted alike.
 class CEditValidator : public QValidator {
     Q_OBJECT
   public:
-    CEditValidator(bool digitsOnly, QObject* parent = nullptr);
+    using QValidator::QValidator;
 
     State validate(QString& input, int& pos) const override;
-    static bool IsAcceptable(const QString& text, bool digitsOnly);
-
-  private:
-    bool m_digitsOnly;
+    static bool IsAcceptable(const QString& text);
 };
 
 }  // namespace platform

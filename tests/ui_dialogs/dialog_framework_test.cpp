@@ -271,12 +271,17 @@ TEST_F(DialogFrameworkTest, EditsRefuseWhatTheyCannotHold) {
         name->paste();
         EXPECT_EQ(name->text(), QString::fromUtf8("aä€ß„"));
 
+        // A digits-only edit refuses typed non-digits, but a paste may bring anything the
+        // code page holds.
         dlg.GotoDlgCtrl(kCount);
         testsupport::TypeText(window, "1a-2 3");
         EXPECT_EQ(count->text(), "123");
         QApplication::clipboard()->setText("4x");
         count->paste();
-        EXPECT_EQ(count->text(), "123");
+        EXPECT_EQ(count->text(), "1234x");
+        QApplication::clipboard()->setText(QString::fromUtf8("Ω"));
+        count->paste();
+        EXPECT_EQ(count->text(), "1234x");
         dlg.EndDialog(IDCANCEL);
     });
     dlg.DoModal();

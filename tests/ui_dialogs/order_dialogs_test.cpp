@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -355,6 +357,27 @@ TEST_F(OrderDialogsTest, DigitEditsRefuseLettersAndEveryEditRefusesForeignCharac
         PressKey(window, Qt::Key_Escape);
     });
     dlg.DoModal();
+}
+
+// Pasted text reaches a digits-only edit as it stands, and "12" followed by letters passes.
+TEST_F(OrderDialogsTest, PastedLettersAfterDigitsPassTheRules) {
+    CInternalOrderDlg dlg;
+    dlg.m_strId = "0";
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        for (const auto& [id, text] : std::map<int, QString>{
+                 {IDC_TITLE, "Dach"}, {IDC_COST_CENTRE, "K1"}, {IDC_EMPLOYEE_ID, "42"}}) {
+            dlg.GotoDlgCtrl(id);
+            TypeText(window, text);
+        }
+        dlg.GotoDlgCtrl(IDC_EFFORT);
+        QApplication::clipboard()->setText("12abc");
+        qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_EFFORT))->paste();
+        PressKey(window, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strEffort, "12abc");
+    EXPECT_TRUE(services.messages.empty());
 }
 
 // --- Status -------------------------------------------------------------------------------
