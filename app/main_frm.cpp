@@ -43,5 +43,6 @@ int CMainFrame::OnCreate(platform::CCreateContext* context) {
     }
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar);
     return 0;
 }

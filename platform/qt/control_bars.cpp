@@ -158,9 +158,18 @@ bool CToolBar::LoadToolBar(unsigned resourceId) {
 }
 
 void CToolBar::EnableDocking(unsigned alignment) {
+    dockAlignment = alignment;
     if (bar) {
         bar->setAllowedAreas(AreasOf(alignment));
     }
+}
+
+void CToolBar::DockAtTop(unsigned frameAlignment) {
+    if (!bar || frame == nullptr) {
+        return;
+    }
+    bar->setAllowedAreas(AreasOf(dockAlignment & frameAlignment) | Qt::TopToolBarArea);
+    frame->addToolBar(Qt::TopToolBarArea, bar);
 }
 
 CStatusBar::CStatusBar() = default;

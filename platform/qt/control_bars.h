@@ -35,6 +35,9 @@ class CToolBar {
                   unsigned id);
     bool LoadToolBar(unsigned resourceId);
     void EnableDocking(unsigned alignment);
+    // Docks the bar at the top of its frame, movable to the sides both the bar and the frame
+    // allow. Called by the frame's DockControlBar.
+    void DockAtTop(unsigned frameAlignment);
 
     QToolBar* Widget() const { return bar.data(); }
     unsigned Style() const { return barStyle; }
@@ -43,6 +46,7 @@ class CToolBar {
     CFrameWnd* frame = nullptr;
     QPointer<QToolBar> bar;
     unsigned barStyle = 0;
+    unsigned dockAlignment = 0;
 };
 
 // The status bar: the message pane (prompts, or the idle text) and indicator panes that show

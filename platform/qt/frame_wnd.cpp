@@ -18,6 +18,7 @@
 #include "platform/core/command_ids.h"
 #include "platform/core/document.h"
 #include "platform/core/qt_text.h"
+#include "platform/qt/control_bars.h"
 #include "platform/qt/win_app.h"
 
 namespace platform {
@@ -308,6 +309,12 @@ void CFrameWnd::ShowControlBar(QWidget* bar, bool show) {
 
 void CFrameWnd::EnableDocking(unsigned alignment) {
     dockingAlignment = alignment;
+}
+
+void CFrameWnd::DockControlBar(CToolBar* bar) {
+    if (bar != nullptr) {
+        bar->DockAtTop(dockingAlignment);
+    }
 }
 
 void CFrameWnd::OnViewToolbar() {

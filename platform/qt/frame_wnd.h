@@ -18,6 +18,7 @@ class QMenu;
 namespace platform {
 
 class CDocument;
+class CToolBar;
 
 // What the frame needs to create its view.
 struct CCreateContext {
@@ -72,6 +73,7 @@ class CFrameWnd : public QMainWindow, public CCmdTarget {
     void ShowControlBar(QWidget* bar, bool show);
     void EnableDocking(unsigned alignment);
     unsigned DockingAlignment() const { return dockingAlignment; }
+    void DockControlBar(CToolBar* bar);
 
     // The recent files in the menu in place of its first entry (ID_FILE_MRU_FILE1): "&1 name"
     // and so on, or the grayed placeholder while the list is empty.

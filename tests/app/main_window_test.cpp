@@ -155,6 +155,7 @@ TEST_F(MainWindowTest, StartsEmptyAndUntitledWithTheMenusBarsAndPanes) {
 
     QToolBar* toolbar = frame->ToolBar().Widget();
     EXPECT_EQ(frame->toolBarArea(toolbar), Qt::TopToolBarArea);
+    EXPECT_EQ(toolbar->allowedAreas(), Qt::AllToolBarAreas);
     EXPECT_EQ(toolbar->iconSize(), QSize(16, 15));
     std::vector<std::string> buttons;
     for (QAction* action : toolbar->actions()) {
