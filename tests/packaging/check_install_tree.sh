@@ -25,13 +25,15 @@ for f in "$desktop" "$metainfo" "$usr/share/doc/zelmora/copyright" \
          "$usr/share/man/man1/zmr.1"* "$usr/share/man/man1/zelmora.1"*; do
     [ -f "$f" ] || fail "not installed: ${f#"$root"}"
 done
-for size in 16 32 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
     icon=$usr/share/icons/hicolor/${size}x${size}/apps/zelmora.png
     [ -f "$icon" ] || fail "no icon at $size pixels"
     # PNG header: the width and height are the big-endian words at bytes 16 and 20.
     dims=$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' \n')
     [ "$dims" = "$(printf '%08x%08x' "$size" "$size")" ] || fail "icon $size is $dims"
 done
+grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$usr/share/icons/hicolor/scalable/apps/zelmora.svg" ||
+    fail "no scalable icon"
 
 # The desktop entry: what the menu shows, and no file type claimed.
 grep -qx 'Name=Zelmora' "$desktop" || fail "desktop entry: Name"
