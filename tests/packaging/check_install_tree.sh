@@ -22,7 +22,9 @@ for program in "${programs[@]}"; do
     [ -x "$usr/bin/$program" ] || fail "bin/$program not installed"
 done
 for f in "$desktop" "$metainfo" "$usr/share/doc/zelmora/copyright" \
-         "$usr/share/man/man1/zmr.1"* "$usr/share/man/man1/zelmora.1"*; do
+         "$usr/share/man/man1/zmr.1"* "$usr/share/man/man1/zelmora.1"* \
+         "$usr/share/man/de/man1/zmr.1"* "$usr/share/man/de/man1/zelmora.1"* \
+         "$usr/share/doc/zelmora/changelog"*; do
     [ -f "$f" ] || fail "not installed: ${f#"$root"}"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -59,8 +61,8 @@ else
     echo "appstreamcli not installed: skipped" >&2
 fi
 if command -v groff >/dev/null; then
-    for page in zmr zelmora; do
-        out=$(groff -man -ww -z "$source/packaging/man/$page.1" 2>&1)
+    for page in zmr zelmora de/zmr de/zelmora; do
+        out=$(preconv -e UTF-8 "$source/packaging/man/$page.1" | groff -man -ww -z 2>&1)
         [ -z "$out" ] || fail "man page $page: $out"
     done
 fi
