@@ -120,7 +120,8 @@ for program in zelmora zmr; do
 done
 for page in zmr zelmora; do
     man -w "$page" >/dev/null || fail "man cannot find the page of $page"
-    LANG=de_DE.UTF-8 LC_ALL='' LANGUAGE='' man -w -L de "$page" | grep -q '/de/man1/' ||
+    # -L de: the German page is found without a German locale generated on the machine.
+    LANG=de_DE.UTF-8 LC_ALL='' LANGUAGE='' man -w -L de "$page" 2>/dev/null | grep -q '/de/man1/' ||
         fail "man cannot find the German page of $page"
 done
 
