@@ -1,5 +1,7 @@
 #include "app/zelmora_app.h"
 
+#include <QGuiApplication>
+
 #include "app/about_dlg.h"
 #include "app/main_frm.h"
 #include "app/resources/app_resources.h"
@@ -13,6 +15,9 @@ CZelmoraApp::CZelmoraApp() : CWinApp(app::Resources()) {}
 CZelmoraApp::~CZelmoraApp() = default;
 
 bool CZelmoraApp::InitInstance() {
+    // Before the window exists: docks, task switchers and Wayland shells find the desktop
+    // entry, and with it the program's name and icon, by this ID.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(app::kDesktopFileId));
     SetRegistryKey("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);
     AddDocTemplate(

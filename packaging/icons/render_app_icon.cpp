@@ -1,6 +1,7 @@
-// Writes the application icon as PNG files for the icon theme at install time:
-//   render_app_icon OUTDIR SIZE...   ->  OUTDIR/<SIZE>/zelmora.png
+// Writes the application icon for the icon theme at install time:
+//   render_app_icon OUTDIR SIZE...   ->  OUTDIR/<SIZE>/zelmora.png and OUTDIR/scalable/zelmora.svg
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <string>
 
@@ -32,6 +33,12 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "render_app_icon: cannot write %s\n", qPrintable(file));
             return 1;
         }
+    }
+    QFile svg(out.filePath(QStringLiteral("scalable/zelmora.svg")));
+    if (!out.mkpath(QStringLiteral("scalable")) || !svg.open(QIODevice::WriteOnly) ||
+        svg.write(app::AppIconSvg()) < 0 || !svg.flush()) {
+        std::fprintf(stderr, "render_app_icon: cannot write %s\n", qPrintable(svg.fileName()));
+        return 1;
     }
     return 0;
 }
