@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -14,49 +13,19 @@
 
 #include "tests/document/document_fixture.h"
 #include "tests/platform_core/test_bytes.h"
+#include "tests/tools/zmr_process.h"
 
 namespace {
 
 using testing_bytes::Hex;
 
-struct Result {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Result Zmr(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(ZMR_PATH), args);
-    EXPECT_TRUE(process.waitForStarted(10000));
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(120000)) << "zmr hangs: " << args.join(' ').toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "zmr crashed";
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using Result = ZmrResult;
 
 QStringList Lines(const QByteArray& text) {
     return QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
 }
 
-class ZmrRun : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    QString Write(const char* name, const QByteArray& bytes) {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(bytes), bytes.size());
-        return path;
-    }
-    static QByteArray Read(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<fehlt>");
-    }
-
-    QTemporaryDir dir;
-};
+using ZmrRun = ZmrFiles;
 
 TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
     const QString file = Write("a.zmr", Hex("00 00 00 00"));

@@ -97,7 +97,12 @@ class RowImporter {
         const std::string title = text(kTitle);
         const std::string costCentre = text(kCostCentre);
         const std::string company = text(kCompany);
-        const bool external = !company.empty();
+        // A company name makes an order external, as it does in a file; so do costs on a row
+        // without an employee, which then lacks its company name.
+        const auto zeroOrEmpty = [&](Column c) {
+            return cells[c].empty() || WholeNumber(cells[c]) == 0;
+        };
+        const bool external = !company.empty() || (zeroOrEmpty(kEmployeeId) && !zeroOrEmpty(kCost));
 
         std::int32_t id = 0;
         if (cells[kId].empty()) {
@@ -131,10 +136,10 @@ class RowImporter {
                 return std::string(name) + " " + Quoted(cells[column]) + " ist keine ganze Zahl.";
             }
         }
-        if (external && !cells[kEmployeeId].empty() && WholeNumber(cells[kEmployeeId]) != 0) {
+        if (external && !zeroOrEmpty(kEmployeeId)) {
             return "Ein externer Auftrag (mit Firmenname) hat keine Bearbeiter ID.";
         }
-        if (!external && !cells[kCost].empty() && WholeNumber(cells[kCost]) != 0) {
+        if (!external && !zeroOrEmpty(kCost)) {
             return "Ein interner Auftrag (ohne Firmenname) hat keine Kosten.";
         }
         const auto status = StatusOf(cells[kStatus]);

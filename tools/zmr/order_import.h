@@ -27,9 +27,10 @@ struct ImportResult {
 };
 
 // Adds every row that passes, in file order: the entry dialogs' rules for its kind (a company
-// name makes it external), whole numbers where numbers belong, an ID that is free (an empty ID
-// takes the lowest free one), a state 0..3 (or its word), texts the file's code page can hold,
-// and for an external row the budget. A refused row changes nothing. A blank line is skipped.
+// name, or costs without an employee ID, make it external), whole numbers where numbers belong, an
+// ID that is free (an empty ID takes the lowest free one), a state 0..3 (or its word), texts the
+// file's code page can hold, and for an external row the budget. A refused row changes nothing. A
+// blank line is skipped.
 ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrderTable& table);
 
 }  // namespace zmr
