@@ -96,11 +96,10 @@ constexpr std::array<std::pair<char32_t, char32_t>, 48> kWide = {{
 }};
 
 int CharWidth(char32_t c) {
-    if (c == kInvalid) {
+    // Below the combining marks everything takes one column, the soft hyphen (a format
+    // character that terminals show) included; invalid bytes count one each.
+    if (c < 0x0300 || c == kInvalid) {
         return 1;
-    }
-    if (c == 0x00AD) {
-        return 1;  // the soft hyphen is a format character, yet terminals show it
     }
     if (c >= 0x1160 && c <= 0x11FF) {
         return 0;  // Hangul medial vowels and final consonants join the syllable before them
@@ -112,6 +111,9 @@ int CharWidth(char32_t c) {
             return 0;
         default:
             break;
+    }
+    if (c < kWide.front().first) {
+        return 1;
     }
     const auto range = std::lower_bound(
         kWide.begin(), kWide.end(), c,
@@ -126,6 +128,12 @@ std::string Visible(std::string_view utf8, Layout layout) {
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
+        const char byte = utf8[i];
+        if (byte >= 0x20 && byte < 0x7F) {
+            out.push_back(byte);
+            ++i;
+            continue;
+        }
         const std::size_t start = i;
         const char32_t c = NextChar(utf8, i);
         if (c == kInvalid) {
@@ -147,13 +155,19 @@ std::string Visible(std::string_view utf8, Layout layout) {
 std::size_t DisplayWidth(std::string_view utf8) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++width;
+            ++i;
+            continue;
+        }
         width += static_cast<std::size_t>(CharWidth(NextChar(utf8, i)));
     }
     return width;
 }
 
 std::string FitToWidth(std::string_view utf8, std::size_t width) {
-    if (DisplayWidth(utf8) <= width || width == 0) {
+    // No character takes more columns than it has bytes.
+    if (utf8.size() <= width || DisplayWidth(utf8) <= width || width == 0) {
         return std::string(width == 0 ? std::string_view() : utf8);
     }
     // Room for the ellipsis; a wide character that would straddle the edge stays out.
