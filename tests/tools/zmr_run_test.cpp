@@ -40,6 +40,9 @@ TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
              {"export", "--csv", "--delimiter", "ab", file},
              {"resave", file},
              {"resave", "--json", file, file},
+             {"import", file, file},
+             {"import", "--csv", file},
+             {"export", "--csv", "--keep-valid", file},
          }) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const Result r = Zmr(args);
@@ -51,6 +54,12 @@ TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
     const Result help = Zmr({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("zmr show [--json] DATEI"));
+    EXPECT_TRUE(help.out.contains("zmr export --csv [--delimiter ZEICHEN] [--raw] [--bom] DATEI"));
+    EXPECT_TRUE(help.out.contains(
+        "zmr import --csv [--delimiter ZEICHEN] [--raw] [--keep-valid] CSV DATEI"));
+    for (const char* option : {"  --raw ", "  --bom ", "  --keep-valid ", "  import --csv "}) {
+        EXPECT_TRUE(help.out.contains(option)) << option;
+    }
 }
 
 TEST_F(ZmrRun, FilesThatCannotBeOpenedExitOneWithOneGermanLine) {
