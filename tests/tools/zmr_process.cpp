@@ -5,11 +5,13 @@
 
 namespace {
 
-ZmrResult RunZmr(const QStringList& args, const QString& outFile) {
+ZmrResult RunZmr(const QStringList& args, const QString& outFile, bool fatalWarnings = false) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_FATAL_WARNINGS", "1");
-    process.setProcessEnvironment(env);
+    if (fatalWarnings) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_FATAL_WARNINGS", "1");
+        process.setProcessEnvironment(env);
+    }
     if (!outFile.isEmpty()) {
         process.setStandardOutputFile(outFile);
     }
@@ -25,6 +27,10 @@ ZmrResult RunZmr(const QStringList& args, const QString& outFile) {
 
 ZmrResult Zmr(const QStringList& args) {
     return RunZmr(args, {});
+}
+
+ZmrResult ZmrWithoutQtWarnings(const QStringList& args) {
+    return RunZmr(args, {}, true);
 }
 
 ZmrResult ZmrToFile(const QStringList& args, const QString& outFile) {

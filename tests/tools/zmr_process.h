@@ -14,9 +14,11 @@ struct ZmrResult {
     QByteArray err;
 };
 
-// Standard output to a pipe; Qt's warnings made fatal, so that one reaching zmr's own
-// handler-free path would crash the run instead of passing unseen.
+// Standard output to a pipe.
 ZmrResult Zmr(const QStringList& args);
+// The same with Qt's warnings made fatal: a path on which Qt warns at all (even one that zmr's
+// handler would drop, such as being asked to open "") crashes the run instead of passing.
+ZmrResult ZmrWithoutQtWarnings(const QStringList& args);
 // Standard output into a file (for large outputs).
 ZmrResult ZmrToFile(const QStringList& args, const QString& outFile);
 

@@ -50,7 +50,7 @@ TEST_F(ZmrNames, EmptyAndMissingNames) {
              {{"import", "--csv", csv, dir.filePath("fehlt/aus.zmr")}, 1, noFolder},
          }) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const ZmrResult r = Zmr(c.args);
+        const ZmrResult r = ZmrWithoutQtWarnings(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(QString::fromUtf8(r.err), c.err + "\n");
