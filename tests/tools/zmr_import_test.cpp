@@ -62,6 +62,9 @@ TEST(ZmrImportRows, EachRuleAndTheBudget) {
         {"x,T,K,1,1,,,", "Ungültige Auftrags-ID „x“ (erlaubt sind 0 bis 16777215)."},
         {",日本,K,1,1,,,",
          "Titel enthält ein Zeichen, das eine Auftragsdatei nicht speichern kann."},
+        {",T\xFCr,K,1,1,,,",
+         "Titel ist kein gültiges UTF-8; die CSV muss in UTF-8 gespeichert "
+         "sein."},
         {",T,K,1,1,,", "7 Felder statt 8."},
         {",T,K,1,,2401,F,",
          "Abgebrochen wegen Budgetüberschreitung... (Kosten 2401, Aufwand 1, "
@@ -200,6 +203,15 @@ TEST_F(ZmrImport, NothingIsWrittenWhenARowIsRefusedUnlessAsked) {
     const ZmrResult again = Zmr({"import", "--csv", more, out});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains("Zeile 3: Abgebrochen wegen Budgetüberschreitung..."));
+    EXPECT_EQ(Read(out), before);
+
+    // A CSV that is not an export's changes nothing either.
+    const QString other = Write("fremd.csv", "Nr,Name\r\n1,A\r\n");
+    const ZmrResult foreign = Zmr({"import", "--csv", other, out});
+    EXPECT_EQ(foreign.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(foreign.err),
+              "Die Datei „fremd.csv“ konnte nicht eingelesen werden. Zeile 1: Unbekannte Spalte "
+              "„Nr“.\n");
     EXPECT_EQ(Read(out), before);
 
     // A document that does not open is never replaced by the import.

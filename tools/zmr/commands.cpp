@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "document/zelmora_doc.h"
+#include "platform/core/qt_text.h"
 #include "tools/zmr/order_import.h"
 #include "tools/zmr/order_report.h"
 #include "tools/zmr/terminal_text.h"
@@ -34,7 +35,7 @@ std::string QuotedName(const std::string& path) {
 // The whole CSV file, or nothing with a German reason. Only regular files are read, so that a
 // FIFO or a device cannot keep zmr waiting.
 std::optional<std::string> ReadCsvFile(const std::string& path, std::string& reason) {
-    const QString name = QFile::decodeName(path.c_str());
+    const QString name = platform::ToQt(path);
     const QFileInfo info(name);
     if (!info.exists()) {
         reason = "Die Datei existiert nicht.";
@@ -73,14 +74,14 @@ int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors)
     const platform::ScopedServices scope(services);
     CZelmoraDoc doc;
     // An existing document gets the rows added; it must open cleanly for that.
-    const bool adding = QFileInfo::exists(QFile::decodeName(docPath.c_str()));
+    const bool adding = QFileInfo::exists(platform::ToQt(docPath));
     if (adding && !doc.OnOpenDocument(docPath)) {
         return kExitFileError;
     }
     const ImportResult result =
         ImportCsv(*csv, {invocation.delimiter, invocation.raw}, doc.m_orderTable);
     if (!result.error.empty()) {
-        Say(errors, "Die Datei " + QuotedName(csvPath) + " ist keine CSV des Exports. " +
+        Say(errors, "Die Datei " + QuotedName(csvPath) + " konnte nicht eingelesen werden. " +
                         Visible(result.error, Layout::Spaces));
         return kExitFileError;
     }

@@ -11,6 +11,7 @@
 #include "platform/core/services.h"
 #include "tools/zmr/csv_text.h"
 #include "tools/zmr/order_report.h"
+#include "tools/zmr/terminal_text.h"
 #include "ui/entry_rules.h"
 
 namespace zmr {
@@ -39,6 +40,15 @@ std::optional<std::int32_t> WholeNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (NextChar(text, i) == kNotUtf8) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string Quoted(std::string_view text) {
@@ -150,6 +160,11 @@ class RowImporter {
         for (const auto& [value, name] :
              {std::pair{&title, "Titel"}, std::pair{&costCentre, "Kostenstelle"},
               std::pair{&company, "Firmenname"}}) {
+            if (!IsUtf8(*value)) {
+                // Spreadsheets often save CSV in their own code page.
+                return std::string(name) +
+                       " ist kein gültiges UTF-8; die CSV muss in UTF-8 gespeichert sein.";
+            }
             std::string ignored;
             if (!platform::AppendUtf8AsCp1252(*value, ignored)) {
                 return std::string(name) +
