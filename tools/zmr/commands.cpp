@@ -1,5 +1,6 @@
 #include "tools/zmr/commands.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -61,6 +62,22 @@ std::optional<std::string> ReadCsvFile(const std::string& path, std::string& rea
     return std::nullopt;
 }
 
+// A saved file is read back in descending ID order and its external orders are charged again.
+// With the negative costs an old file may hold, that can refuse what file order accepted:
+// the import must not report success for orders the next open would drop.
+bool ReadsBackWhole(CZelmoraDoc& doc) {
+    QBuffer buffer;
+    std::string reason;
+    if (!buffer.open(QIODevice::ReadWrite) || !doc.WriteTo(buffer, reason)) {
+        return true;  // the save itself will fail and say why
+    }
+    buffer.seek(0);
+    platform::RecordingServices quiet;
+    const platform::ScopedServices scope(quiet);
+    CZelmoraDoc copy;
+    return copy.ReadFrom(buffer, reason) && quiet.messages.empty();
+}
+
 int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
     const std::string& csvPath = invocation.files[0];
     const std::string& docPath = invocation.files[1];
@@ -93,6 +110,12 @@ int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors)
         Say(errors, "Nichts geschrieben: " + std::to_string(result.refusals.size()) +
                         (result.refusals.size() == 1 ? " Zeile" : " Zeilen") +
                         " abgelehnt (--keep-valid schreibt die übrigen).");
+        return kExitFileError;
+    }
+    if (!ReadsBackWhole(doc)) {
+        Say(errors,
+            "Nichts geschrieben: Beim nächsten Öffnen würde das Budget externe Aufträge "
+            "ablehnen, denn die Datei wird nach absteigender ID gelesen.");
         return kExitFileError;
     }
     if (!doc.DoSave(docPath)) {
