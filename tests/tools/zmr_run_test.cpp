@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -14,49 +13,19 @@
 
 #include "tests/document/document_fixture.h"
 #include "tests/platform_core/test_bytes.h"
+#include "tests/tools/zmr_process.h"
 
 namespace {
 
 using testing_bytes::Hex;
 
-struct Result {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Result Zmr(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(ZMR_PATH), args);
-    EXPECT_TRUE(process.waitForStarted(10000));
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(120000)) << "zmr hangs: " << args.join(' ').toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "zmr crashed";
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using Result = ZmrResult;
 
 QStringList Lines(const QByteArray& text) {
     return QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
 }
 
-class ZmrRun : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    QString Write(const char* name, const QByteArray& bytes) {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(bytes), bytes.size());
-        return path;
-    }
-    static QByteArray Read(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<fehlt>");
-    }
-
-    QTemporaryDir dir;
-};
+using ZmrRun = ZmrFiles;
 
 TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
     const QString file = Write("a.zmr", Hex("00 00 00 00"));
@@ -71,6 +40,9 @@ TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
              {"export", "--csv", "--delimiter", "ab", file},
              {"resave", file},
              {"resave", "--json", file, file},
+             {"import", file, file},
+             {"import", "--csv", file},
+             {"export", "--csv", "--keep-valid", file},
          }) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const Result r = Zmr(args);
@@ -82,6 +54,12 @@ TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
     const Result help = Zmr({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("zmr show [--json] DATEI"));
+    EXPECT_TRUE(help.out.contains("zmr export --csv [--delimiter ZEICHEN] [--raw] [--bom] DATEI"));
+    EXPECT_TRUE(help.out.contains(
+        "zmr import --csv [--delimiter ZEICHEN] [--raw] [--keep-valid] CSV DATEI"));
+    for (const char* option : {"  --raw ", "  --bom ", "  --keep-valid ", "  import --csv "}) {
+        EXPECT_TRUE(help.out.contains(option)) << option;
+    }
 }
 
 TEST_F(ZmrRun, FilesThatCannotBeOpenedExitOneWithOneGermanLine) {

@@ -1,5 +1,6 @@
-// zmr: shows, exports and re-saves Zelmora documents from the command line.
+// zmr: shows, exports, imports and re-saves Zelmora documents from the command line.
 #include <QFile>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <string>
@@ -7,8 +8,19 @@
 
 #include "tools/zmr/command_line.h"
 #include "tools/zmr/commands.h"
+#include "tools/zmr/terminal_text.h"
+#include "tools/zmr/zmr_services.h"
+
+namespace {
+
+// Qt's own warnings are written for developers, in English, and would come before zmr's own
+// German line; zmr reports every failure itself, so they are dropped.
+void DropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    qInstallMessageHandler(DropQtMessage);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         // File names as the system gives them, in the program's UTF-8.
@@ -16,7 +28,12 @@ int main(int argc, char* argv[]) {
     }
     const zmr::ParseResult parsed = zmr::ParseCommandLine(args);
     if (!parsed.invocation) {
-        std::fprintf(stderr, "zmr: %s\n\n%s", parsed.error.c_str(), zmr::kUsage);
+        // The error may quote an argument: its control characters are shown, not sent.
+        const std::string line = "zmr: " + zmr::MessageLine(parsed.error) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        if (!parsed.errorOnly) {
+            std::fprintf(stderr, "\n%s", zmr::kUsage);
+        }
         return zmr::kExitUsage;
     }
     zmr::BufferedWriter out(stdout);

@@ -1,10 +1,16 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "platform/core/services.h"
 
 namespace zmr {
+
+// A message as one line for standard error: sentences joined by a space, control characters
+// and bidirectional controls as visible escapes (in a quoted file name line breaks as well).
+std::string MessageLine(std::string_view text);
 
 // Services for a program without a window: each message becomes one line on standard error
 // (the budget refusal exactly as its text, others as their text with line breaks joined), every
