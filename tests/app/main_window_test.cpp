@@ -22,6 +22,7 @@
 #include "document/zelmora_doc.h"
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
+#include "platform/qt/menu.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/modal_answerer.h"
 #include "ui/command_ids.h"
@@ -122,9 +123,11 @@ std::vector<std::vector<std::string>> MenuTexts(QMenuBar* bar) {
     std::vector<std::vector<std::string>> menus;
     for (QAction* top : bar->actions()) {
         std::vector<std::string> texts{top->text().toStdString()};
+        const auto* menu = qobject_cast<platform::CMenu*>(top->menu());
+        EXPECT_NE(menu, nullptr);
         for (QAction* item : top->menu()->actions()) {
-            if (item->isVisible()) {
-                texts.push_back(item->isSeparator() ? "-" : item->text().toStdString());
+            if (item->isVisible() && menu != nullptr) {
+                texts.push_back(item->isSeparator() ? "-" : menu->ItemText(item).toStdString());
             }
         }
         menus.push_back(texts);
