@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -361,6 +362,37 @@ TEST_F(MainWindowTest, CloseBoxAsksToSaveAndCancelKeepsTheWindow) {
     EXPECT_FALSE(frame->isVisible());
 }
 
+// Logging out or shutting down: a modified document gets the save question; Abbrechen keeps
+// the session (the desktop's log-out is cancelled) and the changes, Nein lets it end, Ja saves
+// first. An unmodified document asks nothing.
+TEST_F(MainWindowTest, EndOfTheDesktopSessionAsksToSaveAModifiedDocument) {
+    Start();
+    EXPECT_TRUE(frame->OnQueryEndSession());
+    EXPECT_TRUE(services.messages.empty());
+
+    Doc()->m_orderTable.AddInternal(3, "drei", "K1", 1, 5);
+    Doc()->SetModifiedFlag(true);
+    services.SetNextAnswer(IDCANCEL);
+    EXPECT_FALSE(frame->OnQueryEndSession());
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "Änderungen in Unbenannt speichern?");
+    EXPECT_EQ(services.messages[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_TRUE(frame->isVisible());
+
+    services.SetNextAnswer(IDNO);
+    EXPECT_TRUE(frame->OnQueryEndSession());
+
+    const std::string path = folder.filePath("sitzung.zmr").toStdString();
+    services.SetNextAnswer(IDYES);
+    services.SetNextFileName(path);
+    EXPECT_TRUE(frame->OnQueryEndSession());
+    EXPECT_FALSE(Doc()->IsModified());
+    CZelmoraDoc saved;
+    ASSERT_TRUE(saved.OnOpenDocument(path));
+    EXPECT_FALSE(saved.m_orderTable.IsFree(3));
+}
+
 TEST_F(MainWindowTest, FailedOpenReportsAndLeavesAnUntitledEmptyDocument) {
     const std::string path = WriteOrders("kaputt.zmr", {{1, "eins"}, {2, "zwei"}});
     Start({path});
@@ -414,6 +446,20 @@ TEST_F(MainWindowTest, RecentFilesKeepAtMostFourAcrossARestart) {
     Action(ID_FILE_MRU_FILE1 + 3)->trigger();
     EXPECT_EQ(Caption(), "b.zmr - Zelmora");
     EXPECT_EQ(app->RecentFileList()->Entries().front(), paths[1]);
+}
+
+// However long a recent file's name, the "Datei" menu stays inside the screen, and the entry
+// still shows the start of the name and its extension.
+TEST_F(MainWindowTest, AVeryLongRecentFileNameKeepsTheFileMenuInsideTheScreen) {
+    const QString name = QString(250, QLatin1Char('n')) + ".zmr";
+    QSettings("Local AppWizard-Generated Applications", "Zelmora")
+        .setValue("Recent File List/File1", "/daten/" + name);
+    Start();
+    const QString text = Action(ID_FILE_MRU_FILE1)->text();
+    EXPECT_TRUE(text.startsWith("&1 nnn")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(".zmr")) << text.toStdString();
+    QMenu* file = frame->menuBar()->actions().constFirst()->menu();
+    EXPECT_LE(file->sizeHint().width(), frame->screen()->availableGeometry().width());
 }
 
 TEST_F(MainWindowTest, PromptsAndTooltipsComeFromTheStringTable) {
