@@ -18,8 +18,8 @@ namespace platform {
 
 namespace {
 
-// Close, maximise and the window menu, as most title bars have them.
-constexpr int kTitleBarButtons = 3;
+// The window icon, minimise, maximise and close, as many title bars have them.
+constexpr int kTitleBarButtons = 4;
 
 QWidget* OwnerOf(void* owner) {
     auto* widget = static_cast<QWidget*>(owner);
