@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QSessionManager>
 #include <QSettings>
 
 #include "platform/core/command_ids.h"

@@ -24,6 +24,7 @@
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
 #include "platform/qt/menu.h"
+#include "platform/qt/session_end.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/modal_answerer.h"
 #include "ui/command_ids.h"
@@ -391,6 +392,55 @@ TEST_F(MainWindowTest, EndOfTheDesktopSessionAsksToSaveAModifiedDocument) {
     CZelmoraDoc saved;
     ASSERT_TRUE(saved.OnOpenDocument(path));
     EXPECT_FALSE(saved.m_orderTable.IsFree(3));
+}
+
+// Stands in for the desktop's session manager.
+struct SessionManagerStandIn {
+    bool mayAsk = true;
+    int askedForLeave = 0;
+    int released = 0;
+    int cancelled = 0;
+    bool allowsInteraction() {
+        ++askedForLeave;
+        return mayAsk;
+    }
+    void release() { ++released; }
+    void cancel() { ++cancelled; }
+};
+
+// What the session manager hears: the end of the session is cancelled exactly when the user
+// cancels the save question; the manager's leave to ask is sought only for a modified
+// document, and without it nothing is asked and the changes stay unsaved in the window.
+TEST_F(MainWindowTest, SessionManagerLearnsWhetherTheSessionMayEnd) {
+    struct Case {
+        const char* name;
+        bool modified;
+        bool mayAsk;
+        int answer;  // 0: no question expected
+        int askedForLeave, released, cancelled;
+    };
+    const Case cases[] = {
+        {"unmodified", false, true, 0, 0, 0, 0},
+        {"no leave to ask", true, false, 0, 1, 0, 0},
+        {"Abbrechen", true, true, IDCANCEL, 1, 0, 1},
+        {"Nein", true, true, IDNO, 1, 1, 0},
+    };
+    Start();
+    for (const Case& c : cases) {
+        Doc()->SetModifiedFlag(c.modified);
+        services.messages.clear();
+        if (c.answer != 0) {
+            services.SetNextAnswer(c.answer);
+        }
+        SessionManagerStandIn manager;
+        manager.mayAsk = c.mayAsk;
+        platform::OnSessionEnd(*app, manager);
+        EXPECT_EQ(services.messages.size(), c.answer != 0 ? 1u : 0u) << c.name;
+        EXPECT_EQ(manager.askedForLeave, c.askedForLeave) << c.name;
+        EXPECT_EQ(manager.released, c.released) << c.name;
+        EXPECT_EQ(manager.cancelled, c.cancelled) << c.name;
+        EXPECT_EQ(Doc()->IsModified(), c.modified) << c.name;
+    }
 }
 
 TEST_F(MainWindowTest, FailedOpenReportsAndLeavesAnUntitledEmptyDocument) {
