@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +15,7 @@
 #include "platform/core/document.h"
 #include "platform/core/number_text.h"
 #include "platform/core/qt_text.h"
+#include "platform/qt/access_keys.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/dialog_window.h"
 #include "platform/qt/digits_only_filter.h"
@@ -23,30 +25,6 @@
 namespace platform {
 
 namespace {
-
-// The character after a single "&" (an access key), or a null character.
-QChar AccessKeyOf(const QString& text) {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&')) {
-            if (text.at(i + 1) != QLatin1Char('&')) {
-                return text.at(i + 1);
-            }
-            ++i;
-        }
-    }
-    return QChar();
-}
-
-QString WithoutAccessKeys(QString text) {
-    QString plain;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) {
-            ++i;
-        }
-        plain += text.at(i);
-    }
-    return plain;
-}
 
 bool IsRadio(const ControlTemplate& control) {
     return control.kind == ControlKind::AutoRadioButton;
@@ -321,6 +299,14 @@ void CDialog::Create() {
                 if ((source.style & ES_NUMBER) != 0) {
                     edit->installEventFilter(new CDigitsOnlyFilter(edit));
                 }
+                if ((source.style & ES_READONLY) != 0) {
+                    edit->setReadOnly(true);
+                    // As on the platform: the dialog's face behind the text tells a field that
+                    // cannot be typed in from one that can, at the full contrast of the text.
+                    QPalette look = edit->palette();
+                    look.setColor(QPalette::Base, look.color(QPalette::Window));
+                    edit->setPalette(look);
+                }
                 widget = edit;
                 break;
             }
@@ -352,7 +338,13 @@ void CDialog::Create() {
         widget->setEnabled((source.style & WS_DISABLED) == 0);
         widget->setVisible((source.style & WS_HIDDEN) == 0);
 
-        if (pendingLabel != nullptr && source.kind != ControlKind::LText) {
+        // A label names the control after it only where that control has no text of its own
+        // (an edit), or where the label's access key has to lead somewhere: a button keeps its
+        // own name, and the About box's OK is not read as its copyright line.
+        if (pendingLabel != nullptr && source.kind != ControlKind::LText &&
+            (source.kind == ControlKind::Edit ||
+             ((m_impl->controls.back().source->style & SS_NOPREFIX) == 0 &&
+              !AccessKeyOf(pendingLabel->text()).isNull()))) {
             pendingLabel->setBuddy(widget);
         }
         pendingLabel = source.kind == ControlKind::LText ? static_cast<QLabel*>(widget) : nullptr;

@@ -18,7 +18,10 @@
 #include "platform/core/command_ids.h"
 #include "platform/core/document.h"
 #include "platform/core/qt_text.h"
+#include "platform/qt/access_keys.h"
 #include "platform/qt/control_bars.h"
+#include "platform/qt/doc_template.h"
+#include "platform/qt/menu.h"
 #include "platform/qt/win_app.h"
 
 namespace platform {
@@ -117,6 +120,7 @@ bool CFrameWnd::LoadFrame(unsigned resourceId, const ResourceTables& tables,
         return false;
     }
     title = DocStringField(LoadString(resourceId), 0);
+    documentTypeName = DocStringField(LoadString(resourceId), CSingleDocTemplate::fileNewName);
     setWindowTitle(ToQt(title));
     if (tables.icon != nullptr) {
         setWindowIcon(QIcon(new DrawnIconEngine(tables.icon)));
@@ -149,6 +153,8 @@ int CFrameWnd::OnCreate(CCreateContext* context) {
     }
     view->SetDocument(context->currentDoc);
     CREATESTRUCT cs;
+    // The view shows the documents of the template: a screen reader calls it by their name.
+    cs.name = documentTypeName;
     if (!view->PreCreateWindow(cs) || !view->Create(cs, this)) {
         view.reset();
         return -1;
@@ -228,19 +234,19 @@ QAction* CFrameWnd::CommandAction(unsigned id) {
 void CFrameWnd::BuildMenu(const MenuResource& menu) {
     QMenuBar* bar = menuBar();
     for (const PopupResource& popup : menu.popups) {
-        QMenu* submenu = bar->addMenu(ToQt(popup.text));
+        auto* submenu = new CMenu(ToQt(popup.text), bar);
+        bar->addMenu(submenu);
         for (const MenuItemResource& item : popup.items) {
             if ((item.flags & MF_SEPARATOR) != 0) {
                 submenu->addSeparator();
                 continue;
             }
             QAction* action = CommandAction(item.command);
-            action->setText(ToQt(item.text));
             action->setEnabled((item.flags & MF_GRAYED) == 0);
             if (item.command == ID_VIEW_TOOLBAR || item.command == ID_VIEW_STATUS_BAR) {
                 action->setCheckable(true);
             }
-            submenu->addAction(action);
+            submenu->AddItem(action, ToQt(item.text));
             if (item.command == ID_FILE_MRU_FILE1) {
                 recentMenu = submenu;
                 recentPlaceholder = item.text;
@@ -248,6 +254,12 @@ void CFrameWnd::BuildMenu(const MenuResource& menu) {
             }
         }
     }
+}
+
+std::string CFrameWnd::CommandName(unsigned id) const {
+    const auto found = actions.find(id);
+    return found == actions.end() ? std::string()
+                                  : WithoutAccessKeys(found->second->text()).toStdString();
 }
 
 void CFrameWnd::BuildAccelerators(const std::vector<AccelResource>& table) {
@@ -287,6 +299,18 @@ void CFrameWnd::UpdateRecentFileMenu(const std::vector<std::string>& displayName
             action->setVisible(false);
         }
     }
+}
+
+QFont CFrameWnd::RecentFileMenuFont() const {
+    return recentMenu != nullptr ? recentMenu->font() : QApplication::font("QMenu");
+}
+
+int CFrameWnd::RecentFileMenuTextWidth() const {
+    const QScreen* shown = screen();
+    if (shown == nullptr) {
+        shown = QGuiApplication::primaryScreen();
+    }
+    return shown != nullptr ? shown->availableGeometry().width() / 2 : 640;
 }
 
 void CFrameWnd::RegisterControlBar(unsigned id, QWidget* bar) {
@@ -351,6 +375,11 @@ bool CFrameWnd::eventFilter(QObject* watched, QEvent* event) {
         UpdateBarChecks();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool CFrameWnd::OnQueryEndSession() {
+    CWinApp* app = AfxGetApp();
+    return app == nullptr || app->m_pMainWnd != this || app->SaveAllModified();
 }
 
 void CFrameWnd::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <string>
 
 #include "platform/core/command_target.h"
 #include "platform/qt/list_ctrl.h"
@@ -17,6 +18,8 @@ class CDocument;
 // The window style a view is created with; PreCreateWindow may add to it.
 struct CREATESTRUCT {
     unsigned style = 0;
+    // The window's name, which screen readers announce for it.
+    std::string name;
 };
 
 // What a view draws on: the screen or a printed page.

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QSessionManager>
 #include <QSettings>
 
 #include "platform/core/command_ids.h"
@@ -11,6 +13,7 @@
 #include "platform/core/services.h"
 #include "platform/qt/frame_wnd.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/session_end.h"
 #include "platform/qt/translations.h"
 
 namespace platform {
@@ -151,8 +154,10 @@ void CWinApp::UpdateRecentFileMenu() {
     std::vector<std::string> names;
     if (recentFiles) {
         const std::string here = QDir::currentPath().toStdString();
+        const QFontMetrics metrics(m_pMainWnd->RecentFileMenuFont());
+        const int width = m_pMainWnd->RecentFileMenuTextWidth();
         for (std::size_t i = 0; i < recentFiles->Entries().size(); ++i) {
-            names.push_back(recentFiles->MenuText(i, here));
+            names.push_back(recentFiles->MenuText(i, here, metrics, width));
         }
     }
     m_pMainWnd->UpdateRecentFileMenu(names);
@@ -215,6 +220,11 @@ void CWinApp::OnAppExit() {
     }
 }
 
+bool CWinApp::SaveAllModified() {
+    CDocument* document = docTemplate ? docTemplate->GetDocument() : nullptr;
+    return document == nullptr || document->SaveModified();
+}
+
 void CWinApp::CloseAllDocuments() {
     if (docTemplate) {
         docTemplate->CloseAllDocuments();
@@ -232,6 +242,8 @@ int AfxWinMain(int argc, char** argv) {
     const auto translations = LoadQtTranslations();
     QtServices services;
     const ScopedServices installed(services);
+    QObject::connect(&qapp, &QGuiApplication::commitDataRequest,
+                     [app](QSessionManager& manager) { OnSessionEnd(*app, manager); });
 
     std::vector<std::string> arguments;
     const QStringList all = QApplication::arguments();

@@ -75,6 +75,10 @@ class CWinApp : public CCmdTarget {
     void OnOpenRecentFile(unsigned id);
     void OnAppExit();
 
+    // The save question for every modified document; false when the user cancelled it (or a
+    // save failed), so that whatever was about to end everything stops.
+    bool SaveAllModified();
+
     // Destroys the windows and the document while the Qt application still exists.
     void CloseAllDocuments();
 
