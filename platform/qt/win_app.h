@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,8 +47,12 @@ class CWinApp : public CCmdTarget {
     // Settings go to organisation `key`, application AppTitle().
     void SetRegistryKey(const std::string& key);
     const std::string& RegistryKey() const { return registryKey; }
+    // Reads the recent-file list; a settings file that cannot be read safely (a pipe, no
+    // access, damaged) is left alone, and a problem with the settings is reported once a run.
     void LoadStdProfileSettings(unsigned maxRecentFiles = 4);
     void SaveStdProfileSettings();
+    // The per-user settings file.
+    QString SettingsFile() const;
 
     void AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate);
     CSingleDocTemplate* DocTemplate() const { return docTemplate.get(); }
@@ -81,11 +87,15 @@ class CWinApp : public CCmdTarget {
     CFrameWnd* m_pMainWnd = nullptr;
 
   private:
+    void ReportSettingsProblem(const std::string& problem);
+
     const ResourceTables& resources;
     std::string registryKey;
     std::unique_ptr<CRecentFileList> recentFiles;
     std::unique_ptr<CSingleDocTemplate> docTemplate;
     std::vector<std::string> commandLine;
+    bool settingsUsable = false;
+    bool settingsProblemReported = false;
 };
 
 // The one application object, or null.

@@ -26,6 +26,7 @@ int Run(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
     ZmrServices services(errors);
     const platform::ScopedServices scope(services);
     CZelmoraDoc doc;
+    services.NameRefusalsOf(doc);
     // Opens as the window does; a failure has been reported through the services already.
     if (!doc.OnOpenDocument(invocation.files[0])) {
         return kExitFileError;
@@ -33,7 +34,7 @@ int Run(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
     switch (invocation.command) {
         case Invocation::Command::Show:
             if (invocation.json) {
-                WriteJson(doc.m_orderTable, services.BudgetMessages(), out);
+                WriteJson(doc.m_orderTable, services.BudgetMessages(), doc.LoadRefusals(), out);
             } else {
                 WriteTable(doc.m_orderTable, out);
             }

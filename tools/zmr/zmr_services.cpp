@@ -1,11 +1,14 @@
 #include "tools/zmr/zmr_services.h"
 
+#include "document/zelmora_doc.h"
 #include "model/order_table.h"
+#include "platform/core/number_text.h"
 
 namespace zmr {
 
 int ZmrServices::MessageBox(const platform::MessageBoxRequest& request) {
-    if (request.text == COrderTable::kBudgetMessage) {
+    const bool refusal = request.text == COrderTable::kBudgetMessage;
+    if (refusal) {
         ++budgetMessages;
     }
     std::string line;
@@ -19,10 +22,21 @@ int ZmrServices::MessageBox(const platform::MessageBoxRequest& request) {
             line.push_back(c);
         }
     }
+    // The refused record is already noted while its message is shown.
+    if (refusal && refusalsOf != nullptr && !refusalsOf->LoadRefusals().empty()) {
+        const LoadRefusal& r = refusalsOf->LoadRefusals().back();
+        line += " (Auftrags-ID " + platform::DecimalText(r.id) + " in Datensatz " +
+                platform::DecimalText(r.record) + ")";
+    }
+    const int answer = platform::DefaultAnswer(request.buttons);
+    if (request.buttons != platform::MessageButtons::Ok) {
+        // Nobody can answer here: say which answer was taken.
+        line += answer == platform::IDYES ? " Ja." : " Nein.";
+    }
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), errors);
     std::fflush(errors);
-    return platform::DefaultAnswer(request.buttons);
+    return answer;
 }
 
 std::optional<std::string> ZmrServices::GetOpenFileName(const platform::FileDialogRequest&) {
