@@ -44,6 +44,16 @@ std::unique_ptr<QSettings> OpenSettings(const QString& fileName, std::string& pr
     return settings;
 }
 
+std::unique_ptr<QSettings> OpenUserSettings(const std::string& organisation,
+                                            const std::string& application, std::string& problem) {
+#ifdef _WIN32
+    problem.clear();
+    return std::make_unique<QSettings>(ToQt(organisation), ToQt(application));
+#else
+    return OpenSettings(SettingsFileName(organisation, application), problem);
+#endif
+}
+
 std::string SettingsWriteProblem(const QSettings& settings) {
     if (settings.isWritable() && settings.status() == QSettings::NoError) {
         return std::string();

@@ -18,6 +18,11 @@ QString SettingsFileName(const std::string& organisation, const std::string& app
 // then neither read nor overwritten).
 std::unique_ptr<QSettings> OpenSettings(const QString& fileName, std::string& problem);
 
+// The per-user settings of an application: on Windows the registry as always, elsewhere
+// OpenSettings on SettingsFileName.
+std::unique_ptr<QSettings> OpenUserSettings(const std::string& organisation,
+                                            const std::string& application, std::string& problem);
+
 // A German reason when settings opened by OpenSettings cannot be written back; empty when they
 // can.
 std::string SettingsWriteProblem(const QSettings& settings);

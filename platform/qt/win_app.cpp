@@ -85,7 +85,7 @@ void CWinApp::LoadStdProfileSettings(unsigned maxRecentFiles) {
     recentFiles = std::make_unique<CRecentFileList>("Recent File List", "File%d", maxRecentFiles);
     settingsUsable = false;
     std::string problem;
-    if (const auto settings = OpenSettings(SettingsFile(), problem)) {
+    if (const auto settings = OpenUserSettings(registryKey, AppTitle(), problem)) {
         recentFiles->ReadList(*settings);
         settingsUsable = true;
         problem = SettingsWriteProblem(*settings);
@@ -99,17 +99,13 @@ void CWinApp::SaveStdProfileSettings() {
         return;
     }
     std::string problem;
-    const auto settings = OpenSettings(SettingsFile(), problem);
+    const auto settings = OpenUserSettings(registryKey, AppTitle(), problem);
     if (settings) {
         recentFiles->WriteList(*settings);
         settings->sync();
         problem = SettingsWriteProblem(*settings);
     }
     ReportSettingsProblem(problem);
-}
-
-QString CWinApp::SettingsFile() const {
-    return SettingsFileName(registryKey, AppTitle());
 }
 
 void CWinApp::ReportSettingsProblem(const std::string& problem) {

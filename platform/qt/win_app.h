@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,8 +49,6 @@ class CWinApp : public CCmdTarget {
     // access, damaged) is left alone, and a problem with the settings is reported once a run.
     void LoadStdProfileSettings(unsigned maxRecentFiles = 4);
     void SaveStdProfileSettings();
-    // The per-user settings file.
-    QString SettingsFile() const;
 
     void AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate);
     CSingleDocTemplate* DocTemplate() const { return docTemplate.get(); }
