@@ -107,6 +107,7 @@ TEST(KilledSave, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
     constexpr int kRounds = 60;
     int killedMidWrite = 0;
     int completed = 0;
+    int linkedNotRenamed = 0;
     for (int round = 0; round < kRounds; ++round) {
         const int next = 1 - current;
         const pid_t pid = StartResave(inputs[next], target);
@@ -130,12 +131,28 @@ TEST(KilledSave, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
         if (WIFEXITED(end)) {
             ++completed;
         }
-        // Nothing is left behind either (named temporary files would pile up here).
-        EXPECT_EQ(FolderEntries(dir.path()),
-                  (std::vector<std::string>{"a.zmr", "b.zmr", "target.zmr"}));
+        // Nothing is left behind either (named temporary files would pile up here), except in
+        // one moment: the finished, unnamed temporary file is linked under a name of its own
+        // ("target.zmr.XXXXXX") just before that name is renamed over the target. A kill right
+        // there leaves the whole new file under that name, never a part of it.
+        std::vector<std::string> entries = FolderEntries(dir.path());
+        const auto leftover =
+            std::find_if(entries.begin(), entries.end(), [](const std::string& name) {
+                return name.size() == 17 && name.rfind("target.zmr.", 0) == 0;
+            });
+        if (leftover != entries.end()) {
+            ++linkedNotRenamed;
+            const QString path = dir.filePath(QString::fromStdString(*leftover));
+            EXPECT_EQ(ReadFileBytes(path), bytes[next]) << *leftover;
+            QFile::remove(path);
+            entries.erase(leftover);
+        }
+        EXPECT_EQ(entries, (std::vector<std::string>{"a.zmr", "b.zmr", "target.zmr"}));
     }
-    std::printf("%d kills: %d while the new file was being written, %d after it finished\n",
-                kRounds, killedMidWrite, completed);
+    std::printf(
+        "%d kills: %d while the new file was being written, %d after it finished, %d between "
+        "linking and renaming it\n",
+        kRounds, killedMidWrite, completed, linkedNotRenamed);
     // The delays must have reached into the write, or the test proved nothing.
     EXPECT_GT(killedMidWrite, 0);
 }
