@@ -206,6 +206,10 @@ TEST_F(RoundTrip, WindowDocumentShowsTheFirstRefusalAndOneBoxForTheRest) {
          "Das Budget hat beim Öffnen 200 weitere Aufträge abgelehnt; sie wurden nicht "
          "geladen.\nAuftrags-IDs: 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "
          "19, 20, 21, … und 180 weitere"},
+        {100000, 2,
+         "Das Budget hat beim Öffnen 99999 weitere Aufträge abgelehnt; sie wurden nicht "
+         "geladen.\nAuftrags-IDs: 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "
+         "19, 20, 21, … und 99979 weitere"},
     };
     for (const Flood& c : cases) {
         SCOPED_TRACE(c.refusals);
