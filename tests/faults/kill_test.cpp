@@ -67,15 +67,9 @@ int Wait(pid_t pid) {
     return status;
 }
 
-}  // namespace
-
-TEST(KilledSave, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    // Two documents of different length whose records differ from the first byte on, so a
-    // mixture of both or a cut-off file cannot pass for either.
-    QByteArray bytes[2];
-    QString inputs[2];
+// Two documents of different length whose records differ from the first byte on, so a mixture
+// of both or a cut-off file cannot pass for either: a.zmr (old) and b.zmr (new).
+void WriteInputs(const QTemporaryDir& dir, QByteArray (&bytes)[2], QString (&inputs)[2]) {
     for (int k = 0; k < 2; ++k) {
         CZelmoraDoc doc;
         AddOrders(doc, k == 0 ? 80000 : 100000, 0, k == 0 ? "alt" : "neu");
@@ -83,6 +77,16 @@ TEST(KilledSave, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
         inputs[k] = dir.filePath(k == 0 ? "a.zmr" : "b.zmr");
         ASSERT_TRUE(WriteFileBytes(inputs[k], bytes[k]));
     }
+}
+
+}  // namespace
+
+TEST(KilledSave, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray bytes[2];
+    QString inputs[2];
+    ASSERT_NO_FATAL_FAILURE(WriteInputs(dir, bytes, inputs));
     const QString target = dir.filePath("target.zmr");
     ASSERT_TRUE(WriteFileBytes(target, bytes[0]));
 
@@ -165,13 +169,7 @@ TEST(KilledSave, InPlaceWriteAlwaysLeavesTheWholeOldFileSomewhere) {
     ASSERT_TRUE(dir.isValid());
     QByteArray bytes[2];
     QString inputs[2];
-    for (int k = 0; k < 2; ++k) {
-        CZelmoraDoc doc;
-        AddOrders(doc, k == 0 ? 80000 : 100000, 0, k == 0 ? "alt" : "neu");
-        bytes[k] = SavedBytes(doc);
-        inputs[k] = dir.filePath(k == 0 ? "a.zmr" : "b.zmr");
-        ASSERT_TRUE(WriteFileBytes(inputs[k], bytes[k]));
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteInputs(dir, bytes, inputs));
     const QString target = dir.filePath("target.zmr");
     ASSERT_TRUE(WriteFileBytes(target, bytes[0]));
     ASSERT_EQ(::link(target.toLocal8Bit().constData(),
