@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <memory>
+
 #include "app/about_dlg.h"
 #include "app/main_frm.h"
 #include "app/resources/app_resources.h"
@@ -20,8 +22,17 @@ bool CZelmoraApp::InitInstance() {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(app::kDesktopFileId));
     SetRegistryKey("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);
-    AddDocTemplate(
-        platform::CSingleDocTemplate::Make<CZelmoraDoc, CMainFrame, CZelmoraView>(IDR_MAINFRAME));
+    // The window's document shows the first budget refusal of a load as the table issues it and
+    // counts the rest in one box, instead of one modal box per refused record.
+    AddDocTemplate(std::make_unique<platform::CSingleDocTemplate>(
+        IDR_MAINFRAME,
+        [] {
+            auto doc = std::make_unique<CZelmoraDoc>();
+            doc->SetRefusalMessages(CZelmoraDoc::RefusalMessages::FirstAndSummary);
+            return doc;
+        },
+        [] { return std::make_unique<CMainFrame>(); },
+        [] { return std::make_unique<CZelmoraView>(); }));
     platform::CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo)) {

@@ -12,6 +12,7 @@ list(APPEND ZELMORA_PLATFORM_QT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/qt_services.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recent_file_list.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resources.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/translations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/view.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win_app.cpp

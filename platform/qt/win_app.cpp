@@ -14,6 +14,7 @@
 #include "platform/qt/frame_wnd.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/session_end.h"
+#include "platform/qt/settings_file.h"
 #include "platform/qt/translations.h"
 
 namespace platform {
@@ -85,18 +86,38 @@ void CWinApp::SetRegistryKey(const std::string& key) {
 
 void CWinApp::LoadStdProfileSettings(unsigned maxRecentFiles) {
     recentFiles = std::make_unique<CRecentFileList>("Recent File List", "File%d", maxRecentFiles);
-    QSettings settings(ToQt(registryKey), ToQt(AppTitle()));
-    recentFiles->ReadList(settings);
+    settingsUsable = false;
+    std::string problem;
+    if (const auto settings = OpenUserSettings(registryKey, AppTitle(), problem)) {
+        recentFiles->ReadList(*settings);
+        settingsUsable = true;
+        problem = SettingsWriteProblem(*settings);
+    }
+    ReportSettingsProblem(problem);
     UpdateRecentFileMenu();
 }
 
 void CWinApp::SaveStdProfileSettings() {
-    if (!recentFiles) {
+    if (!recentFiles || !settingsUsable) {
         return;
     }
-    QSettings settings(ToQt(registryKey), ToQt(AppTitle()));
-    recentFiles->WriteList(settings);
-    settings.sync();
+    std::string problem;
+    const auto settings = OpenUserSettings(registryKey, AppTitle(), problem);
+    if (settings) {
+        recentFiles->WriteList(*settings);
+        settings->sync();
+        problem = SettingsWriteProblem(*settings);
+    }
+    ReportSettingsProblem(problem);
+}
+
+void CWinApp::ReportSettingsProblem(const std::string& problem) {
+    if (problem.empty() || settingsProblemReported) {
+        return;
+    }
+    settingsProblemReported = true;
+    Services().MessageBox(
+        {problem, AppTitle(), MessageIcon::Warning, MessageButtons::Ok, m_pMainWnd});
 }
 
 void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> added) {

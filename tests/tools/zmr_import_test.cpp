@@ -222,21 +222,24 @@ TEST_F(ZmrImport, NothingIsWrittenWhenARowIsRefusedUnlessAsked) {
     EXPECT_EQ(Read(broken), QByteArray("\x02\x00\x00\x00", 4));
 }
 
-TEST_F(ZmrImport, NothingIsWrittenThatTheNextOpenWouldDrop) {
+TEST_F(ZmrImport, TheNextOpenTakesBackEveryImportedOrder) {
     // A credit of 100000 on order 0 raises the budget to 250000 while it is read first; the
-    // import charges 150000 and 100000 in file order. The saved file is read from ID 2 down,
-    // and order 1 would no longer fit.
+    // import charges 150000 and 100000 in file order. Read from ID 2 down, order 1 would no
+    // longer fit, so the save puts the credit first.
     const QByteArray credit = File({{0, "Gutschrift", "K", 1, 0, -100000, "F"}});
     const QString doc = Write("alt.zmr", credit);
     const QString csv = Write("ein.csv", QByteArray(kHeader) +
                                              ",A,K,63,,150000,F,\r\n"
                                              ",B,K,63,,100000,F,\r\n");
     const ZmrResult r = Zmr({"import", "--csv", csv, doc});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(r.err),
-              "Nichts geschrieben: Beim nächsten Öffnen würde das Budget externe Aufträge "
-              "ablehnen, denn die Datei wird nach absteigender ID gelesen.\n");
-    EXPECT_EQ(Read(doc), credit);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(r.err), "");
+    const ZmrResult shown = Zmr({"show", "--json", doc});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(shown.err), "");
+    for (const char* id : {"\"id\":0,", "\"id\":1,", "\"id\":2,"}) {
+        EXPECT_TRUE(shown.out.contains(id)) << id;
+    }
 }
 
 // Orders that the entry dialogs would take, with texts that test the CSV: formula starts,

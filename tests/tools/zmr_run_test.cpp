@@ -122,12 +122,24 @@ TEST_F(ZmrRun, ShowJsonAgreesWithALoad) {
     ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
     ASSERT_TRUE(r.out.endsWith("}\n"));
     const QJsonObject top = json.object();
-    EXPECT_EQ(top.keys(), (QStringList{"budgetMessages", "orders", "remainingBudget"}));
+    EXPECT_EQ(top.keys(), (QStringList{"budgetMessages", "orders", "refused", "remainingBudget"}));
     EXPECT_EQ(top["remainingBudget"].toInt(), doc.m_orderTable.RemainingBudget());
     EXPECT_EQ(top["remainingBudget"].toInt(), 150000 - 100000 + 250);
     EXPECT_EQ(top["budgetMessages"].toInt(), 2);
     EXPECT_EQ(static_cast<std::size_t>(top["budgetMessages"].toInt()), services.messages.size());
-    EXPECT_EQ(Lines(r.err), QStringList(2, "Abgebrochen wegen Budgetüberschreitung..."));
+    // One line per refusal: the table's text, then which record and order it refused.
+    EXPECT_EQ(
+        Lines(r.err),
+        (QStringList{"Abgebrochen wegen Budgetüberschreitung... (Auftrags-ID 3 in Datensatz 3)",
+                     "Abgebrochen wegen Budgetüberschreitung... (Auftrags-ID 2 in Datensatz 4)"}));
+    const QJsonArray refused = top["refused"].toArray();
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_EQ(refused[0].toObject(),
+              (QJsonObject{{"record", 3}, {"id", 3}, {"cost", 60000}, {"effort", 63}}));
+    EXPECT_EQ(refused[1].toObject(),
+              (QJsonObject{{"record", 4}, {"id", 2}, {"cost", 10}, {"effort", 0}}));
+    ASSERT_EQ(doc.LoadRefusals().size(), 2u);
+    EXPECT_EQ(doc.LoadRefusals()[1].record, 4);
 
     const QJsonArray list = top["orders"].toArray();
     ASSERT_EQ(static_cast<std::size_t>(list.size()), orders.size());
@@ -161,7 +173,7 @@ TEST_F(ZmrRun, ShowJsonOfAnEmptyDocument) {
     for (const QByteArray& bytes : {Hex(""), Hex("00 00 00 00"), Hex("FF FF FF FF 01")}) {
         const Result r = Zmr({"show", "--json", Write("leer.zmr", bytes)});
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out, R"({"orders":[],"remainingBudget":150000,"budgetMessages":0})"
+        EXPECT_EQ(r.out, R"({"orders":[],"remainingBudget":150000,"budgetMessages":0,"refused":[]})"
                          "\n");
         EXPECT_TRUE(r.err.isEmpty());
     }

@@ -1,6 +1,5 @@
 #include "tools/zmr/commands.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,22 +61,6 @@ std::optional<std::string> ReadCsvFile(const std::string& path, std::string& rea
     return std::nullopt;
 }
 
-// A saved file is read back in descending ID order and its external orders are charged again.
-// With the negative costs an old file may hold, that can refuse what file order accepted:
-// the import must not report success for orders the next open would drop.
-bool ReadsBackWhole(CZelmoraDoc& doc) {
-    QBuffer buffer;
-    std::string reason;
-    if (!buffer.open(QIODevice::ReadWrite) || !doc.WriteTo(buffer, reason)) {
-        return true;  // the save itself will fail and say why
-    }
-    buffer.seek(0);
-    platform::RecordingServices quiet;
-    const platform::ScopedServices scope(quiet);
-    CZelmoraDoc copy;
-    return copy.ReadFrom(buffer, reason) && quiet.messages.empty();
-}
-
 int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
     const std::string& csvPath = invocation.files[0];
     const std::string& docPath = invocation.files[1];
@@ -112,12 +95,8 @@ int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors)
                         " abgelehnt (--keep-valid schreibt die übrigen).");
         return kExitFileError;
     }
-    if (!ReadsBackWhole(doc)) {
-        Say(errors,
-            "Nichts geschrieben: Beim nächsten Öffnen würde das Budget externe Aufträge "
-            "ablehnen, denn die Datei wird nach absteigender ID gelesen.");
-        return kExitFileError;
-    }
+    // The save itself writes an order of records that the next open takes back whole, and
+    // writes nothing (status 1, the question on standard error) where no order can.
     if (!doc.DoSave(docPath)) {
         return kExitFileError;
     }
@@ -140,6 +119,7 @@ int Run(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
     ZmrServices services(errors);
     const platform::ScopedServices scope(services);
     CZelmoraDoc doc;
+    services.NameRefusalsOf(doc);
     // Opens as the window does; a failure has been reported through the services already.
     if (!doc.OnOpenDocument(invocation.files[0])) {
         return kExitFileError;
@@ -147,7 +127,7 @@ int Run(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
     switch (invocation.command) {
         case Invocation::Command::Show:
             if (invocation.json) {
-                WriteJson(doc.m_orderTable, services.BudgetMessages(), out);
+                WriteJson(doc.m_orderTable, services.BudgetMessages(), doc.LoadRefusals(), out);
             } else {
                 WriteTable(doc.m_orderTable, out);
             }

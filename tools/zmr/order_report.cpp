@@ -100,7 +100,8 @@ void WriteTable(const COrderTable& table, BufferedWriter& out) {
         << ", verbleibendes Budget " << table.RemainingBudget() << '\n';
 }
 
-void WriteJson(const COrderTable& table, int budgetMessages, BufferedWriter& out) {
+void WriteJson(const COrderTable& table, int budgetMessages,
+               const std::vector<LoadRefusal>& refused, BufferedWriter& out) {
     std::string& json = out.Buffer();
     json.append("{\"orders\":[");
     bool first = true;
@@ -126,7 +127,18 @@ void WriteJson(const COrderTable& table, int budgetMessages, BufferedWriter& out
     });
     json.append("],\"remainingBudget\":").append(platform::DecimalText(table.RemainingBudget()));
     json.append(",\"budgetMessages\":").append(std::to_string(budgetMessages));
-    json.append("}\n");
+    json.append(",\"refused\":[");
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        const LoadRefusal& r = refused[i];
+        json.append(i == 0 ? "{\"record\":" : ",{\"record\":")
+            .append(platform::DecimalText(r.record));
+        json.append(",\"id\":").append(platform::DecimalText(r.id));
+        json.append(",\"cost\":").append(platform::DecimalText(r.cost));
+        json.append(",\"effort\":").append(platform::DecimalText(r.effort));
+        json.push_back('}');
+        out.FlushIfFull();
+    }
+    json.append("]}\n");
     out.FlushIfFull();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
+#include "document/load_refusal.h"
 #include "model/order_table.h"
 #include "tools/zmr/output.h"
 
@@ -13,8 +15,10 @@ namespace zmr {
 // lines up on a terminal.
 void WriteTable(const COrderTable& table, BufferedWriter& out);
 
-// {"orders":[…],"remainingBudget":…,"budgetMessages":…} and a line break.
-void WriteJson(const COrderTable& table, int budgetMessages, BufferedWriter& out);
+// {"orders":[…],"remainingBudget":…,"budgetMessages":…,"refused":[{"record":…,"id":…,
+// "cost":…,"effort":…},…]} and a line break.
+void WriteJson(const COrderTable& table, int budgetMessages,
+               const std::vector<LoadRefusal>& refused, BufferedWriter& out);
 
 struct CsvOptions {
     char delimiter = ',';

@@ -1,6 +1,8 @@
 #include "tools/zmr/zmr_services.h"
 
+#include "document/zelmora_doc.h"
 #include "model/order_table.h"
+#include "platform/core/number_text.h"
 #include "tools/zmr/terminal_text.h"
 
 namespace zmr {
@@ -42,13 +44,26 @@ std::string MessageLine(std::string_view text) {
 }
 
 int ZmrServices::MessageBox(const platform::MessageBoxRequest& request) {
-    if (request.text == COrderTable::kBudgetMessage) {
+    const bool refusal = request.text == COrderTable::kBudgetMessage;
+    if (refusal) {
         ++budgetMessages;
     }
-    const std::string line = MessageLine(request.text) + "\n";
+    std::string line = MessageLine(request.text);
+    // The refused record is already noted while its message is shown.
+    if (refusal && refusalsOf != nullptr && !refusalsOf->LoadRefusals().empty()) {
+        const LoadRefusal& r = refusalsOf->LoadRefusals().back();
+        line += " (Auftrags-ID " + platform::DecimalText(r.id) + " in Datensatz " +
+                platform::DecimalText(r.record) + ")";
+    }
+    const int answer = platform::DefaultAnswer(request.buttons);
+    if (request.buttons != platform::MessageButtons::Ok) {
+        // Nobody can answer here: say which answer was taken.
+        line += answer == platform::IDYES ? " Ja." : " Nein.";
+    }
+    line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), errors);
     std::fflush(errors);
-    return platform::DefaultAnswer(request.buttons);
+    return answer;
 }
 
 std::optional<std::string> ZmrServices::GetOpenFileName(const platform::FileDialogRequest&) {
