@@ -56,39 +56,6 @@ void SetChecked(QAbstractButton* button, bool checked) {
     button->setChecked(checked);
 }
 
-// A whole, decimal, 32-bit signed number, blanks around it allowed.
-bool ParseInt32(const std::string& text, std::int32_t& value) {
-    std::size_t i = 0;
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    while (i < text.size() && isBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long magnitude = 0;
-    std::size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > 2147483648LL) {
-            return false;
-        }
-        ++i;
-        ++digits;
-    }
-    while (i < text.size() && isBlank(text[i])) {
-        ++i;
-    }
-    const long long signedValue = negative ? -magnitude : magnitude;
-    if (digits == 0 || i != text.size() || signedValue > std::numeric_limits<std::int32_t>::max()) {
-        return false;
-    }
-    value = static_cast<std::int32_t>(signedValue);
-    return true;
-}
-
 }  // namespace
 
 struct CDialog::Impl {
@@ -172,14 +139,15 @@ void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value) {
         pDX->m_pDlgWnd->SetDlgItemText(id, DecimalText(value));
         return;
     }
-    std::int32_t parsed = 0;
-    if (!ParseInt32(pDX->m_pDlgWnd->GetDlgItemText(id), parsed)) {
+    const std::optional<std::int32_t> parsed =
+        WholeNumberOfText(pDX->m_pDlgWnd->GetDlgItemText(id));
+    if (!parsed) {
         pDX->m_pDlgWnd->MessageBox("Bitte geben Sie eine ganze Zahl ein.", AppName(),
                                    MessageIcon::Warning, MessageButtons::Ok);
         pDX->Fail(id);
         return;
     }
-    value = parsed;
+    value = *parsed;
 }
 
 void DDX_Radio(CDataExchange* pDX, int firstId, std::int32_t& value) {
