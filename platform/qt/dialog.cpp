@@ -72,7 +72,7 @@ struct CDialog::Impl {
 };
 
 void CDataExchange::Fail(int controlId) {
-    m_bFailed = true;
+    failed = true;
     m_pDlgWnd->GotoDlgCtrl(controlId);
 }
 
@@ -140,18 +140,18 @@ void DDX_Radio(CDataExchange* pDX, int firstId, std::int32_t& value) {
 }
 
 CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
-    : m_template(dialogTemplate), m_parent(parent), m_impl(std::make_unique<Impl>()) {}
+    : dialogTemplate(dialogTemplate), parent(parent), impl(std::make_unique<Impl>()) {}
 
 CDialog::~CDialog() = default;
 
 void CDialog::Create() {
-    QWidget* owner = m_parent != nullptr ? m_parent : AfxGetMainWnd();
-    m_impl->window = std::make_unique<CDialogWindow>(
+    QWidget* owner = parent != nullptr ? parent : AfxGetMainWnd();
+    impl->window = std::make_unique<CDialogWindow>(
         owner, [this] { OnCommand(IDCANCEL); },
-        [this](QChar key) { return FollowAccessKey(m_impl->controls, key); });
-    CDialogWindow& window = *m_impl->window;
-    window.setWindowTitle(QString::fromUtf8(m_template.caption));
-    const QFont font = DialogFont(m_template);
+        [this](QChar key) { return FollowAccessKey(impl->controls, key); });
+    CDialogWindow& window = *impl->window;
+    window.setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
+    const QFont font = DialogFont(dialogTemplate);
     window.setFont(font);
     const DialogBaseUnits units = BaseUnitsOf(font);
     const QFontMetrics metrics(font);
@@ -159,7 +159,7 @@ void CDialog::Create() {
 
     QButtonGroup* radioGroup = nullptr;
     QWidget* previousFocusable = nullptr;
-    for (const ControlTemplate& source : m_template.controls) {
+    for (const ControlTemplate& source : dialogTemplate.controls) {
         QWidget* widget = CreateDialogControl(source, context, radioGroup);
         if (source.kind != ControlKind::LText) {
             if (previousFocusable != nullptr) {
@@ -167,26 +167,26 @@ void CDialog::Create() {
             }
             previousFocusable = widget;
         }
-        m_impl->controls.push_back({&source, widget});
+        impl->controls.push_back({&source, widget});
     }
-    LinkLabels(m_impl->controls);
-    NameEditsByLabels(m_impl->controls);
+    LinkLabels(impl->controls);
+    NameEditsByLabels(impl->controls);
 
-    window.setFixedSize(DialogUnitsToPixelsX(m_template.cx, units),
-                        DialogUnitsToPixelsY(m_template.cy, units));
+    window.setFixedSize(DialogUnitsToPixelsX(dialogTemplate.cx, units),
+                        DialogUnitsToPixelsY(dialogTemplate.cy, units));
 }
 
 void CDialog::Destroy() {
-    m_impl->controls.clear();
-    m_impl->window.reset();
+    impl->controls.clear();
+    impl->window.reset();
 }
 
 int CDialog::DoModal() {
-    m_impl->ended = false;
-    m_impl->result = IDCANCEL;
+    impl->ended = false;
+    impl->result = IDCANCEL;
     Create();
     if (OnInitDialog()) {
-        for (const DialogControl& control : m_impl->controls) {
+        for (const DialogControl& control : impl->controls) {
             // The tab stops as they are now: a radio group's stop has moved to its checked
             // button.
             if ((control.widget->focusPolicy() & Qt::TabFocus) != 0 &&
@@ -197,12 +197,12 @@ int CDialog::DoModal() {
             }
         }
     }
-    if (!m_impl->ended) {
-        m_impl->running = true;
-        m_impl->window->exec();
-        m_impl->running = false;
+    if (!impl->ended) {
+        impl->running = true;
+        impl->window->exec();
+        impl->running = false;
     }
-    const int result = m_impl->result;
+    const int result = impl->result;
     Destroy();
     return result;
 }
@@ -237,7 +237,7 @@ bool CDialog::OnCommand(int controlId) {
 }
 
 bool CDialog::UpdateData(bool saveAndValidate) {
-    if (m_impl->window == nullptr) {
+    if (impl->window == nullptr) {
         return false;
     }
     CDataExchange exchange(this, saveAndValidate);
@@ -246,15 +246,15 @@ bool CDialog::UpdateData(bool saveAndValidate) {
 }
 
 void CDialog::EndDialog(int result) {
-    m_impl->result = result;
-    m_impl->ended = true;
-    if (m_impl->running && m_impl->window != nullptr) {
-        m_impl->window->done(result);
+    impl->result = result;
+    impl->ended = true;
+    if (impl->running && impl->window != nullptr) {
+        impl->window->done(result);
     }
 }
 
 QWidget* CDialog::GetDlgItem(int id) const {
-    const DialogControl* control = m_impl->Find(id);
+    const DialogControl* control = impl->Find(id);
     return control != nullptr ? control->widget : nullptr;
 }
 
@@ -297,7 +297,7 @@ void CDialog::GotoDlgCtrl(int id) {
 void CDialog::ShowDlgItem(int id, bool show) {
     if (QWidget* widget = GetDlgItem(id)) {
         widget->setVisible(show);
-        NameEditsByLabels(m_impl->controls);
+        NameEditsByLabels(impl->controls);
     }
 }
 
@@ -326,7 +326,7 @@ int CDialog::MessageBox(const std::string& text, const std::string& caption, Mes
 }
 
 QDialog* CDialog::Window() const {
-    return m_impl->window.get();
+    return impl->window.get();
 }
 
 }  // namespace platform

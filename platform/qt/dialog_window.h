@@ -21,8 +21,8 @@ class CDialogWindow : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    std::function<void()> m_onCancel;
-    std::function<bool(QChar)> m_onAccessKey;
+    std::function<void()> onCancel;
+    std::function<bool(QChar)> onAccessKey;
 };
 
 }  // namespace platform
