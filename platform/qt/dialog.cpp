@@ -55,7 +55,7 @@ void SetChecked(QAbstractButton* button, bool checked) {
 }  // namespace
 
 struct CDialog::Impl {
-    std::unique_ptr<CDialogWindow> window;
+    std::unique_ptr<DialogWindow> window;
     std::vector<DialogControl> controls;  // template order
     int result = IDCANCEL;
     bool ended = false;
@@ -146,10 +146,10 @@ CDialog::~CDialog() = default;
 
 void CDialog::Create() {
     QWidget* owner = parent != nullptr ? parent : AfxGetMainWnd();
-    impl->window = std::make_unique<CDialogWindow>(
+    impl->window = std::make_unique<DialogWindow>(
         owner, [this] { OnCommand(IDCANCEL); },
         [this](QChar key) { return FollowAccessKey(impl->controls, key); });
-    CDialogWindow& window = *impl->window;
+    DialogWindow& window = *impl->window;
     window.setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
     const QFont font = DialogFont(dialogTemplate);
     window.setFont(font);

@@ -47,9 +47,9 @@ QWidget* CreateWidget(const ControlTemplate& source, const QString& text,
             auto* edit = new QLineEdit(&window);
             edit->setFrame((source.style & WS_BORDER) != 0);
             edit->setMaxLength(std::numeric_limits<int>::max());
-            edit->setValidator(new CEditValidator(edit));
+            edit->setValidator(new EditValidator(edit));
             if ((source.style & ES_NUMBER) != 0) {
-                edit->installEventFilter(new CDigitsOnlyFilter(edit));
+                edit->installEventFilter(new DigitsOnlyFilter(edit));
             }
             if ((source.style & ES_READONLY) != 0) {
                 edit->setReadOnly(true);

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-CDialogWindow::CDialogWindow(QWidget* parent, std::function<void()> onCancel,
-                             std::function<bool(QChar)> onAccessKey)
+DialogWindow::DialogWindow(QWidget* parent, std::function<void()> onCancel,
+                           std::function<bool(QChar)> onAccessKey)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       onCancel(std::move(onCancel)),
@@ -16,11 +16,11 @@ CDialogWindow::CDialogWindow(QWidget* parent, std::function<void()> onCancel,
 }
 
 // QDialog routes Esc and the close box here; the dialog decides whether it really closes.
-void CDialogWindow::reject() {
+void DialogWindow::reject() {
     onCancel();
 }
 
-void CDialogWindow::keyPressEvent(QKeyEvent* event) {
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const QString text = event->text();
     const bool inEdit = qobject_cast<QLineEdit*>(focusWidget()) != nullptr;
