@@ -95,7 +95,6 @@ bool CToolBar::CreateEx(CFrameWnd* parent, unsigned ctrlStyle, unsigned style, Q
         return false;
     }
     frame = parent;
-    barStyle = style;
     bar = new QToolBar(parent);
     bar->setObjectName(QStringLiteral("toolbar_%1").arg(id));
     bar->setWindowTitle(QString());

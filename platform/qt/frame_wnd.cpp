@@ -4,16 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QIconEngine>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOption>
-#include <algorithm>
-#include <iterator>
-#include <map>
 
 #include "platform/core/command_ids.h"
 #include "platform/core/document.h"
@@ -21,81 +14,11 @@
 #include "platform/qt/access_keys.h"
 #include "platform/qt/control_bars.h"
 #include "platform/qt/doc_template.h"
+#include "platform/qt/drawn_icon.h"
 #include "platform/qt/menu.h"
 #include "platform/qt/win_app.h"
 
 namespace platform {
-
-namespace {
-
-// The window icon at the sizes a desktop may ask for, each drawn the first time it is asked
-// for: most platforms want one or two of them, and never before the window is up.
-class DrawnIconEngine : public QIconEngine {
-  public:
-    using Draw = QImage (*)(int size);
-    explicit DrawnIconEngine(Draw draw) : draw(draw) {}
-
-    QIconEngine* clone() const override { return new DrawnIconEngine(draw); }
-
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        (void)mode;
-        (void)state;
-        QList<QSize> sizes;
-        for (const int size : kSizes) {
-            sizes.append(QSize(size, size));
-        }
-        return sizes;
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        (void)mode;
-        (void)state;
-        const int side = DrawnSide(size);
-        return QSize(side, side).boundedTo(size.expandedTo(QSize(1, 1)));
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        (void)state;
-        const int side = DrawnSide(size);
-        QPixmap& drawn = cache[side];
-        if (drawn.isNull()) {
-            drawn = QPixmap::fromImage(draw(side));
-        }
-        QPixmap result = drawn.size() == size || size.isEmpty()
-                             ? drawn
-                             : drawn.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        if (mode == QIcon::Disabled) {
-            QStyleOption option;
-            option.palette = QGuiApplication::palette();
-            result = QApplication::style()->generatedIconPixmap(mode, result, &option);
-        }
-        return result;
-    }
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
-    }
-
-  private:
-    static constexpr int kSizes[] = {16, 32, 48, 64, 128, 256};
-
-    // The smallest drawn size that covers the request, so that nothing is enlarged.
-    static int DrawnSide(const QSize& size) {
-        const int wanted = std::max(size.width(), size.height());
-        for (const int side : kSizes) {
-            if (side >= wanted) {
-                return side;
-            }
-        }
-        return kSizes[std::size(kSizes) - 1];
-    }
-
-    Draw draw;
-    std::map<int, QPixmap> cache;
-};
-
-}  // namespace
 
 CFrameWnd::CFrameWnd() {
     // The toolbar area offers no menu of its own; the bars are switched from "Ansicht".
@@ -123,7 +46,7 @@ bool CFrameWnd::LoadFrame(unsigned resourceId, const ResourceTables& tables,
     documentTypeName = DocStringField(LoadString(resourceId), CSingleDocTemplate::fileNewName);
     setWindowTitle(ToQt(title));
     if (tables.icon != nullptr) {
-        setWindowIcon(QIcon(new DrawnIconEngine(tables.icon)));
+        setWindowIcon(DrawnIcon(tables.icon));
     }
     if (const auto menu = tables.menus.find(resourceId); menu != tables.menus.end()) {
         BuildMenu(menu->second);

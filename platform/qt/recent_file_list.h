@@ -27,7 +27,6 @@ class CRecentFileList {
     // Removes the entry with this path, if there is one.
     void Remove(const std::string& path);
 
-    std::size_t GetSize() const { return size; }
     const std::vector<std::string>& Entries() const { return entries; }
 
     void ReadList(QSettings& settings);

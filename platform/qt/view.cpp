@@ -125,8 +125,8 @@ bool CView::DoPreparePrinting(CPrintInfo* pInfo) {
 bool CView::PrintPages(CPrintInfo& info) {
     // The job carries the document's name into the printer queue and into a PDF's title,
     // unless the view named it itself while preparing.
-    if (info.m_pPrinter->docName().isEmpty() && m_pDocument != nullptr) {
-        info.m_pPrinter->setDocName(ToQt(m_pDocument->GetTitle()));
+    if (info.m_pPrinter->docName().isEmpty() && document != nullptr) {
+        info.m_pPrinter->setDocName(ToQt(document->GetTitle()));
     }
     QPainter painter;
     if (!painter.begin(info.m_pPrinter.get())) {
@@ -198,7 +198,7 @@ bool CView::OnCmdMsg(unsigned id) {
     if (DispatchCommand(*this, kCommandMap, id)) {
         return true;
     }
-    return m_pDocument != nullptr && m_pDocument->OnCmdMsg(id);
+    return document != nullptr && document->OnCmdMsg(id);
 }
 
 CListView::CListView() = default;

@@ -80,8 +80,8 @@ class CView : public CCmdTarget {
     CView(const CView&) = delete;
     CView& operator=(const CView&) = delete;
 
-    CDocument* GetDocument() const { return m_pDocument; }
-    void SetDocument(CDocument* document) { m_pDocument = document; }
+    CDocument* GetDocument() const { return document; }
+    void SetDocument(CDocument* shown) { document = shown; }
 
     virtual bool PreCreateWindow(CREATESTRUCT& cs);
     // Creates the view's window as a child of parent; the frame calls it once.
@@ -121,7 +121,7 @@ class CView : public CCmdTarget {
   private:
     void RunPrint(bool direct);
 
-    CDocument* m_pDocument = nullptr;
+    CDocument* document = nullptr;
     QPointer<QWidget> window;
 };
 
