@@ -72,13 +72,16 @@ bool WriteSqlite(const COrderTable& table, const std::string& path) {
     return ok;
 }
 
-std::vector<OrderData> ReadSqlite(const std::string& path) {
+std::vector<OrderData> ReadSqlite(const std::string& path, std::size_t expected) {
     std::vector<OrderData> rows;
+    // As a careful user would: room for the rows known to come, the file mapped, not read.
+    rows.reserve(expected);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return rows;
     }
+    Exec(db, "PRAGMA mmap_size=1073741824;");
     sqlite3_stmt* select = nullptr;
     if (sqlite3_prepare_v2(db,
                            "SELECT id, title, cost_centre, effort, employee_id, cost, company, "

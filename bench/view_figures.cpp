@@ -65,16 +65,24 @@ bool MeasureView(const std::string& zmr, int reps, ViewFigures& f) {
     platform::RecordingServices quiet;
     platform::ScopedServices scoped(quiet);
     CZelmoraDoc document;
+    // Shown empty first, so that the first fill finds an empty list.
+    ShownView shown(document);
     if (!document.OnOpenDocument(zmr)) {
         return false;
     }
-    ShownView shown(document);
     platform::CListCtrl& list = shown.view.GetListCtrl();
     std::int32_t orders = 0;
     for (std::int32_t i = 0; i <= document.m_orderTable.LastIndex(); ++i) {
         orders += document.m_orderTable.IsFree(i) ? 0 : 1;
     }
 
+    // The first fill finds an empty list, as after the start with a file.
+    {
+        const auto start = Clock::now();
+        shown.view.FillList();
+        shown.Paint();
+        f.firstFill = SecondsSince(start);
+    }
     // Each fill replaces the rows of the one before, as the delete-completed command's does;
     // the paint that follows belongs to it, since the list must lay out its new rows once.
     f.fill = Best(reps, [&] {
