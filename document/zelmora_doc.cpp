@@ -71,9 +71,10 @@ void CZelmoraDoc::Load(platform::CArchive& ar) {
     ar >> count;
     // The count only bounds the loop; nothing is reserved from it, since a damaged file may
     // claim two billion records in a few bytes.
+    // One record for all of them: every field is read anew, and its texts keep their storage.
+    OrderData data;
     for (std::int32_t record = 0; record < count;) {
         ++record;  // counted up before use, so even a count of INT_MAX never overflows it
-        OrderData data;
         try {
             ar >> data.id >> data.title >> data.costCentre >> data.effort >> data.employeeId >>
                 data.cost >> data.company >> data.status;
@@ -88,12 +89,12 @@ void CZelmoraDoc::Load(platform::CArchive& ar) {
                     platform::DecimalText(record) + ".");
         }
         if (data.company.empty()) {
-            m_orderTable.AddInternal(data.id, std::move(data.title), std::move(data.costCentre),
-                                     data.effort, data.employeeId);
+            m_orderTable.AddInternal(data.id, data.title, data.costCentre, data.effort,
+                                     data.employeeId);
             m_orderTable.SetStatus(data.status, data.id);
         } else if (data.employeeId == 0) {
-            if (m_orderTable.AddExternal(data.id, std::move(data.title), std::move(data.costCentre),
-                                         data.effort, std::move(data.company), data.cost)) {
+            if (m_orderTable.AddExternal(data.id, data.title, data.costCentre, data.effort,
+                                         data.company, data.cost)) {
                 m_orderTable.SetStatus(data.status, data.id);
             }
         }

@@ -1,14 +1,38 @@
 #include "model/order_table.h"
 
-#include <utility>
+#include <algorithm>
+#include <limits>
+#include <new>
 
+#include "model/memory_release.h"
 #include "platform/core/services.h"
 
-const COrder* COrderTable::Slot(std::int32_t id) const {
-    if (id < 0 || id > LastIndex()) {
+namespace {
+
+std::uint32_t TextLength(std::string_view text) {
+    // The lengths are kept in 32 bits; a text of 4 GiB cannot be held anyway.
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::bad_alloc();
+    }
+    return static_cast<std::uint32_t>(text.size());
+}
+
+}  // namespace
+
+const COrderTable::Record* COrderTable::Slot(std::int32_t id) const {
+    if (id < 0 || id >= slotCount) {
         return nullptr;
     }
-    return orderSlots[static_cast<std::size_t>(id)].get();
+    const auto page = static_cast<std::size_t>(id >> kPageBits);
+    if (page >= pages.size() || !pages[page]) {
+        return nullptr;
+    }
+    const Record& record = pages[page][id & (kPageSize - 1)];
+    return record.kind == Kind::Free ? nullptr : &record;
+}
+
+COrderTable::Record* COrderTable::Slot(std::int32_t id) {
+    return const_cast<Record*>(static_cast<const COrderTable&>(*this).Slot(id));
 }
 
 bool COrderTable::IsFree(std::int32_t id) const {
@@ -16,60 +40,151 @@ bool COrderTable::IsFree(std::int32_t id) const {
 }
 
 void COrderTable::GetStatus(std::int32_t id, std::int32_t& status) const {
-    if (const COrder* order = Slot(id)) {
-        order->GetStatus(status);
+    const Record* record = Slot(id);
+    status = record != nullptr ? record->status : -1;
+}
+
+void COrderTable::CopyOut(std::int32_t id, const Record& record, OrderData& data,
+                          bool clearCompany) {
+    data.id = id;
+    const char* text = record.texts != nullptr ? record.texts : "";
+    data.title.assign(text, record.titleLength);
+    text += record.titleLength;
+    data.costCentre.assign(text, record.costCentreLength);
+    text += record.costCentreLength;
+    data.effort = record.effort;
+    data.status = record.status;
+    if (record.kind == Kind::External) {
+        data.company.assign(text, record.companyLength);
+        data.employeeId = 0;
+        data.cost = record.employeeIdOrCost;
     } else {
-        status = -1;
+        if (clearCompany) {
+            data.company.clear();
+        }
+        data.employeeId = record.employeeIdOrCost;
+        data.cost = 0;
     }
 }
 
 void COrderTable::GetData(std::int32_t id, OrderData& data) const {
-    if (const COrder* order = Slot(id)) {
-        order->GetData(data);
+    if (const Record* record = Slot(id)) {
+        CopyOut(id, *record, data, false);
     } else {
         data.id = -1;
     }
 }
 
 void COrderTable::SetStatus(std::int32_t status, std::int32_t id) {
-    if (Slot(id) != nullptr) {
-        orderSlots[static_cast<std::size_t>(id)]->SetStatus(status);
+    if (Record* record = Slot(id); record != nullptr && IsValidStatus(status)) {
+        record->status = static_cast<std::uint8_t>(status);
     }
+}
+
+void COrderTable::Free(Record& record) {
+    texts.Release(std::size_t{record.titleLength} + record.costCentreLength + record.companyLength);
+    record = Record{};
 }
 
 void COrderTable::PurgeDone() {
-    for (auto it = orderSlots.rbegin(); it != orderSlots.rend(); ++it) {
-        if (*it) {
-            std::int32_t status = -1;
-            (*it)->GetStatus(status);
-            if (status == StatusDone) {
-                it->reset();
+    bool anyLeft = false;
+    for (std::size_t p = pages.size(); p-- > 0;) {
+        if (!pages[p]) {
+            continue;
+        }
+        bool pageUsed = false;
+        for (std::int32_t i = kPageSize; i-- > 0;) {
+            Record& record = pages[p][i];
+            if (record.kind == Kind::Free) {
+                continue;
+            }
+            if (record.status == StatusDone) {
+                Free(record);
+                const auto id = static_cast<std::int32_t>(p << kPageBits) + i;
+                freeFrom = std::min(freeFrom, id);
+            } else {
+                pageUsed = true;
             }
         }
+        // A page without an order goes; the slot count stays as it is.
+        if (!pageUsed) {
+            pages[p].reset();
+        }
+        anyLeft = anyLeft || pageUsed;
+    }
+    if (!anyLeft) {
+        std::vector<Page>().swap(pages);
+        texts.Clear();
+        // The memory of a dropped document goes back to the system, not only to the heap.
+        ReleaseFreedMemory();
+    } else if (texts.IsWasteful()) {
+        CompactTexts();
     }
 }
 
-void COrderTable::Place(std::int32_t id, std::unique_ptr<COrder> order) {
-    const auto index = static_cast<std::size_t>(id);
-    if (index >= orderSlots.size()) {
-        // resize keeps the vector's geometric growth, so adding IDs in ascending order stays
-        // linear overall.
-        orderSlots.resize(index + 1);
+void COrderTable::CompactTexts() {
+    CTextArena fresh;
+    for (Page& page : pages) {
+        if (!page) {
+            continue;
+        }
+        for (std::int32_t i = 0; i < kPageSize; ++i) {
+            Record& record = page[i];
+            if (record.kind == Kind::Free) {
+                continue;
+            }
+            const std::size_t size =
+                std::size_t{record.titleLength} + record.costCentreLength + record.companyLength;
+            record.texts = fresh.Store(std::string_view(record.texts, size), {}, {});
+        }
     }
-    orderSlots[index] = std::move(order);
+    texts = std::move(fresh);
 }
 
-void COrderTable::AddInternal(std::int32_t id, std::string title, std::string costCentre,
+void COrderTable::Place(std::int32_t id, Kind kind, std::string_view title,
+                        std::string_view costCentre, std::string_view company, std::int32_t effort,
+                        std::int32_t employeeIdOrCost) {
+    Record record;
+    record.titleLength = TextLength(title);
+    record.costCentreLength = TextLength(costCentre);
+    record.companyLength = TextLength(company);
+    record.effort = effort;
+    record.employeeIdOrCost = employeeIdOrCost;
+    record.kind = kind;
+    const auto page = static_cast<std::size_t>(id >> kPageBits);
+    if (page >= pages.size()) {
+        pages.resize(page + 1);
+    }
+    if (!pages[page]) {
+        pages[page] = std::make_unique<Record[]>(kPageSize);
+    }
+    record.texts = texts.Store(title, costCentre, company);
+    Record& slot = pages[page][id & (kPageSize - 1)];
+    if (slot.kind != Kind::Free) {
+        Free(slot);
+    }
+    slot = record;
+    slotCount = std::max(slotCount, id + 1);
+    if (id == freeFrom) {
+        // Moved on past the taken slots now, once, so that the new-order command's search
+        // does not walk a whole file's worth of them.
+        LowestFreeId();
+    }
+    if (texts.IsWasteful()) {
+        CompactTexts();
+    }
+}
+
+void COrderTable::AddInternal(std::int32_t id, std::string_view title, std::string_view costCentre,
                               std::int32_t effort, std::int32_t employeeId) {
     if (!IsStorableId(id)) {
         return;
     }
-    Place(id, std::make_unique<CInternalOrder>(id, std::move(title), std::move(costCentre), effort,
-                                               employeeId));
+    Place(id, Kind::Internal, title, costCentre, {}, effort, employeeId);
 }
 
-bool COrderTable::AddExternal(std::int32_t id, std::string title, std::string costCentre,
-                              std::int32_t effort, std::string company, std::int32_t cost) {
+bool COrderTable::AddExternal(std::int32_t id, std::string_view title, std::string_view costCentre,
+                              std::int32_t effort, std::string_view company, std::int32_t cost) {
     if (!IsStorableId(id)) {
         return false;
     }
@@ -79,16 +194,22 @@ bool COrderTable::AddExternal(std::int32_t id, std::string title, std::string co
                                          nullptr});
         return false;
     }
-    Place(id, std::make_unique<CExternalOrder>(id, std::move(title), std::move(costCentre), effort,
-                                               std::move(company), cost));
+    Place(id, Kind::External, title, costCentre, company, effort, cost);
     return true;
 }
 
 std::int32_t COrderTable::LowestFreeId() const {
-    for (std::size_t i = 0; i < orderSlots.size(); ++i) {
-        if (!orderSlots[i]) {
-            return static_cast<std::int32_t>(i);
+    std::int32_t id = freeFrom;
+    while (id < slotCount) {
+        const auto page = static_cast<std::size_t>(id >> kPageBits);
+        if (page >= pages.size() || !pages[page]) {
+            break;
         }
+        if (pages[page][id & (kPageSize - 1)].kind == Kind::Free) {
+            break;
+        }
+        ++id;
     }
-    return static_cast<std::int32_t>(orderSlots.size());
+    freeFrom = id;
+    return id;
 }

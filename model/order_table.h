@@ -2,15 +2,18 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/budget.h"
-#include "model/order.h"
 #include "model/order_data.h"
+#include "model/order_status.h"
+#include "model/text_arena.h"
 
 // The whole model of a document: the budget and a growable array of order slots whose index is
-// the order ID. The table is the only owner of its orders.
+// the order ID. The table is the only owner of its orders. An order is kept as a fixed record
+// with its texts in an arena, so that a million orders cost a few hundred heap blocks, not
+// millions, and dropping them all frees only those.
 class COrderTable {
   public:
     // IDs beyond this bound are never stored: a file could otherwise make the table grow to
@@ -26,23 +29,31 @@ class COrderTable {
     COrderTable& operator=(const COrderTable&) = delete;
 
     // Number of slots minus one; -1 without slots. Never decreases while the table lives.
-    std::int32_t LastIndex() const { return static_cast<std::int32_t>(orderSlots.size()) - 1; }
+    std::int32_t LastIndex() const { return slotCount - 1; }
     bool IsFree(std::int32_t id) const;
     // An empty slot (or an ID without a slot) gives -1.
     void GetStatus(std::int32_t id, std::int32_t& status) const;
-    // An empty slot writes data.id = -1 and nothing else.
+    // An empty slot writes data.id = -1 and nothing else. An internal order leaves
+    // data.company as the caller handed it in.
     void GetData(std::int32_t id, OrderData& data) const;
     void SetStatus(std::int32_t status, std::int32_t id);
     void PurgeDone();
     void ResetBudget() { budget.Reset(); }
     // An ID outside 0..kMaxOrderId adds nothing.
-    void AddInternal(std::int32_t id, std::string title, std::string costCentre,
+    void AddInternal(std::int32_t id, std::string_view title, std::string_view costCentre,
                      std::int32_t effort, std::int32_t employeeId);
     // Charges the budget first; on refusal issues the budget message and adds nothing. An ID
     // outside 0..kMaxOrderId adds nothing, charges nothing and says nothing.
-    bool AddExternal(std::int32_t id, std::string title, std::string costCentre,
-                     std::int32_t effort, std::string company, std::int32_t cost);
+    bool AddExternal(std::int32_t id, std::string_view title, std::string_view costCentre,
+                     std::int32_t effort, std::string_view company, std::int32_t cost);
     std::int32_t LowestFreeId() const;
+
+    // Every order, by ascending or descending ID, handed to visit as one record reused for
+    // all of them (an internal order's company empty).
+    template <typename Visit>
+    void ForEachOrderAscending(Visit&& visit) const;
+    template <typename Visit>
+    void ForEachOrderDescending(Visit&& visit) const;
 
     // Read-only view of the budget, for reports and tests.
     std::int32_t RemainingBudget() const { return budget.Remaining(); }
@@ -50,10 +61,74 @@ class COrderTable {
     static bool IsStorableId(std::int32_t id) { return id >= 0 && id <= kMaxOrderId; }
 
   private:
-    const COrder* Slot(std::int32_t id) const;
-    void Place(std::int32_t id, std::unique_ptr<COrder> order);
+    enum class Kind : std::uint8_t { Free, Internal, External };
+
+    // One order; its three texts lie back to back in the arena, from texts on.
+    struct Record {
+        const char* texts = nullptr;
+        std::uint32_t titleLength = 0;
+        std::uint32_t costCentreLength = 0;
+        std::uint32_t companyLength = 0;
+        std::int32_t effort = 0;
+        std::int32_t employeeIdOrCost = 0;
+        std::uint8_t status = StatusAssigned;
+        Kind kind = Kind::Free;
+    };
+
+    // Slots come in pages of a fixed size: growing never moves the records, a page without an
+    // order takes no memory, and one with none left can be given back.
+    static constexpr int kPageBits = 16;
+    static constexpr std::int32_t kPageSize = std::int32_t{1} << kPageBits;
+    using Page = std::unique_ptr<Record[]>;
+
+    const Record* Slot(std::int32_t id) const;
+    Record* Slot(std::int32_t id);
+    void Place(std::int32_t id, Kind kind, std::string_view title, std::string_view costCentre,
+               std::string_view company, std::int32_t effort, std::int32_t employeeIdOrCost);
+    void Free(Record& record);
+    void CompactTexts();
+    // GetData of one record; clearCompany empties company for an internal order as well.
+    static void CopyOut(std::int32_t id, const Record& record, OrderData& data, bool clearCompany);
 
     CBudget budget;
     // Not named "slots": Qt defines that word as a macro in every file that includes its headers.
-    std::vector<std::unique_ptr<COrder>> orderSlots;
+    std::vector<Page> pages;
+    std::int32_t slotCount = 0;
+    // Every slot below it is taken, so that the search for a free ID starts there.
+    mutable std::int32_t freeFrom = 0;
+    CTextArena texts;
 };
+
+template <typename Visit>
+void COrderTable::ForEachOrderAscending(Visit&& visit) const {
+    OrderData data;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (!pages[p]) {
+            continue;
+        }
+        const auto base = static_cast<std::int32_t>(p << kPageBits);
+        for (std::int32_t i = 0; i < kPageSize; ++i) {
+            if (pages[p][i].kind != Kind::Free) {
+                CopyOut(base + i, pages[p][i], data, true);
+                visit(static_cast<const OrderData&>(data));
+            }
+        }
+    }
+}
+
+template <typename Visit>
+void COrderTable::ForEachOrderDescending(Visit&& visit) const {
+    OrderData data;
+    for (std::size_t p = pages.size(); p-- > 0;) {
+        if (!pages[p]) {
+            continue;
+        }
+        const auto base = static_cast<std::int32_t>(p << kPageBits);
+        for (std::int32_t i = kPageSize; i-- > 0;) {
+            if (pages[p][i].kind != Kind::Free) {
+                CopyOut(base + i, pages[p][i], data, true);
+                visit(static_cast<const OrderData&>(data));
+            }
+        }
+    }
+}
