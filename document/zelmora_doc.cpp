@@ -35,23 +35,8 @@ void CZelmoraDoc::Serialize(platform::CArchive& ar) {
 }
 
 void CZelmoraDoc::Store(platform::CArchive& ar) {
-    std::int32_t count = 0;
-    for (std::int32_t i = m_orderTable.LastIndex(); i >= 0; --i) {
-        if (!m_orderTable.IsFree(i)) {
-            ++count;
-        }
-    }
-    ar << count;
-    // One record reused for every order keeps the texts' storage from one order to the next.
-    // GetData writes every field except an internal order's company, so clearing that one
-    // leaves the record as a fresh one would be.
-    OrderData data;
-    for (std::int32_t i = m_orderTable.LastIndex(); i >= 0; --i) {
-        if (m_orderTable.IsFree(i)) {
-            continue;
-        }
-        data.company.clear();
-        m_orderTable.GetData(i, data);
+    ar << m_orderTable.OrderCount();
+    m_orderTable.ForEachOrderDescending([&ar](const OrderData& data) {
         try {
             ar << data.id << data.title << data.costCentre << data.effort << data.employeeId
                << data.cost << data.company << data.status;
@@ -62,7 +47,7 @@ void CZelmoraDoc::Store(platform::CArchive& ar) {
             }
             throw;
         }
-    }
+    });
 }
 
 void CZelmoraDoc::Load(platform::CArchive& ar) {

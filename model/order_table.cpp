@@ -84,6 +84,7 @@ void COrderTable::SetStatus(std::int32_t status, std::int32_t id) {
 void COrderTable::Free(Record& record) {
     texts.Release(std::size_t{record.titleLength} + record.costCentreLength + record.companyLength);
     record = Record{};
+    --orderCount;
 }
 
 void COrderTable::PurgeDone() {
@@ -164,6 +165,7 @@ void COrderTable::Place(std::int32_t id, Kind kind, std::string_view title,
         Free(slot);
     }
     slot = record;
+    ++orderCount;
     slotCount = std::max(slotCount, id + 1);
     if (id == freeFrom) {
         // Moved on past the taken slots now, once, so that the new-order command's search

@@ -47,6 +47,8 @@ class COrderTable {
     bool AddExternal(std::int32_t id, std::string_view title, std::string_view costCentre,
                      std::int32_t effort, std::string_view company, std::int32_t cost);
     std::int32_t LowestFreeId() const;
+    // Number of occupied slots.
+    std::int32_t OrderCount() const { return orderCount; }
 
     // Every order, by ascending or descending ID, handed to visit as one record reused for
     // all of them (an internal order's company empty).
@@ -94,6 +96,7 @@ class COrderTable {
     // Not named "slots": Qt defines that word as a macro in every file that includes its headers.
     std::vector<Page> pages;
     std::int32_t slotCount = 0;
+    std::int32_t orderCount = 0;
     // Every slot below it is taken, so that the search for a free ID starts there.
     mutable std::int32_t freeFrom = 0;
     CTextArena texts;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -50,11 +52,34 @@ constexpr Utf8OfHigh MakeUtf8OfHigh() {
 
 constexpr Utf8OfHigh kUtf8OfHigh = MakeUtf8OfHigh();
 
+// Bytes from p on that are ASCII, eight at a time: both forms agree on them, so they are
+// copied as they stand.
+std::size_t AsciiPrefix(const char* p, std::size_t size) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t n = 0;
+    while (size - n >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + n, 8);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+        n += 8;
+    }
+    while (n < size && static_cast<unsigned char>(p[n]) < 0x80) {
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& out) {
-    // Decoded a piece at a time into a local buffer and appended in one go, so that a short
-    // text grows its string once, to its exact size.
+    // A text of ASCII alone, the most common kind, is the same in both forms.
+    const std::size_t ascii = AsciiPrefix(cp1252.data(), cp1252.size());
+    out.append(cp1252.data(), ascii);
+    cp1252.remove_prefix(ascii);
+    // The rest decoded a piece at a time into a local buffer and appended in one go, so that a
+    // short text grows its string once, to its exact size.
     constexpr std::size_t kPiece = 256;
     char utf8[kPiece * 3];
     const char* in = cp1252.data();
@@ -108,9 +133,13 @@ std::size_t EncodeUtf8AsCp1252(std::string_view utf8, char* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = p + utf8.size();
     while (p != end) {
-        // ASCII is the same in both forms; most texts are nothing else.
+        // ASCII is the same in both forms; most texts are mostly that.
         if (*p < 0x80) {
-            *out++ = static_cast<char>(*p++);
+            const std::size_t ascii =
+                AsciiPrefix(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+            std::memcpy(out, p, ascii);
+            out += ascii;
+            p += ascii;
             continue;
         }
         const unsigned lead = *p;

@@ -289,3 +289,14 @@ TEST_F(OrderTableAtScale, LowestFreeIdFollowsPurgesAndAdds) {
 }
 
 }  // namespace
+
+TEST_F(OrderTable, OrderCountFollowsAddsOverwritesAndPurges) {
+    table.AddInternal(3, "A", "K", 1, 1);
+    table.AddInternal(3, "B", "K", 1, 1);
+    table.AddExternal(9, "C", "K", 1, "F", 1);
+    table.AddInternal(-1, "D", "K", 1, 1);
+    EXPECT_EQ(table.OrderCount(), 2);
+    table.SetStatus(StatusDone, 3);
+    table.PurgeDone();
+    EXPECT_EQ(table.OrderCount(), 1);
+}
