@@ -56,6 +56,9 @@ class COrderTable {
     void ForEachOrderAscending(Visit&& visit) const;
     template <typename Visit>
     void ForEachOrderDescending(Visit&& visit) const;
+    // Only the IDs of every order, by ascending ID, without copying any text.
+    template <typename Visit>
+    void ForEachOrderIdAscending(Visit&& visit) const;
 
     // Read-only view of the budget, for reports and tests.
     std::int32_t RemainingBudget() const { return budget.Remaining(); }
@@ -114,6 +117,21 @@ void COrderTable::ForEachOrderAscending(Visit&& visit) const {
             if (pages[p][i].kind != Kind::Free) {
                 CopyOut(base + i, pages[p][i], data, true);
                 visit(static_cast<const OrderData&>(data));
+            }
+        }
+    }
+}
+
+template <typename Visit>
+void COrderTable::ForEachOrderIdAscending(Visit&& visit) const {
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (!pages[p]) {
+            continue;
+        }
+        const auto base = static_cast<std::int32_t>(p << kPageBits);
+        for (std::int32_t i = 0; i < kPageSize; ++i) {
+            if (pages[p][i].kind != Kind::Free) {
+                visit(base + i);
             }
         }
     }

@@ -1,5 +1,8 @@
 #include "ui/zelmora_view.h"
 
+#include <utility>
+#include <vector>
+
 #include "document/zelmora_doc.h"
 #include "ui/command_ids.h"
 #include "ui/list_rows.h"
@@ -35,14 +38,21 @@ void CZelmoraView::OnInitialUpdate() {
     FillList();
 }
 
-void CZelmoraView::InsertOrderRow(const OrderData& order) {
-    CListCtrl& list = GetListCtrl();
-    // Views, not strings: a fill writes this for every order of the table.
-    const list_rows::RowView cells(order);
-    list.InsertItem(0, cells[0]);
-    for (int column = 1; column < list_rows::kColumnCount; ++column) {
-        list.SetItemText(0, column, cells[static_cast<std::size_t>(column)]);
+int CZelmoraView::COrderRows::CellCount() const {
+    return list_rows::kColumnCount;
+}
+
+void CZelmoraView::COrderRows::Cell(std::uint32_t key, int column, std::string& text) const {
+    if (table == nullptr) {
+        return;
     }
+    OrderData order;
+    table->GetData(static_cast<std::int32_t>(key), order);
+    // An order gone since the fill (the table emptied, the list not yet refilled) shows empty.
+    if (order.id < 0) {
+        return;
+    }
+    text = list_rows::RowView(order)[static_cast<std::size_t>(column)];
 }
 
 void CZelmoraView::FillList() {
@@ -51,8 +61,14 @@ void CZelmoraView::FillList() {
     list.SetRedraw(false);
     list.DeleteAllItems();
     if (const CZelmoraDoc* document = GetDocument()) {
-        list_rows::ForEachOrderDescending(
-            document->m_orderTable, [this](const OrderData& order) { InsertOrderRow(order); });
+        // The top row is the order with the lowest ID.
+        const COrderTable& table = document->m_orderTable;
+        std::vector<std::uint32_t> ids;
+        ids.reserve(static_cast<std::size_t>(table.OrderCount()));
+        table.ForEachOrderIdAscending(
+            [&ids](std::int32_t id) { ids.push_back(static_cast<std::uint32_t>(id)); });
+        orderRows.table = &table;
+        list.Model().AppendSourceRows(&orderRows, std::move(ids));
     }
     list.SetRedraw(true);
 }

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
+#include "platform/qt/list_model.h"
 #include "platform/qt/view.h"
 
+class COrderTable;
 class CZelmoraDoc;
 struct OrderData;
 
@@ -43,6 +46,14 @@ class CZelmoraView : public platform::CListView {
     void OnRclick(platform::NMHDR* pNMHDR, platform::LRESULT* pResult);
 
   private:
-    // A row for the order at index 0, the five cells written one by one.
-    void InsertOrderRow(const OrderData& order);
+    // The rows of a fill, read from the table whenever they are shown instead of held as
+    // copies: they show what the table holds, as a fill would have written it.
+    class COrderRows : public platform::CListRowSource {
+      public:
+        const COrderTable* table = nullptr;
+        int CellCount() const override;
+        void Cell(std::uint32_t key, int column, std::string& text) const override;
+    };
+
+    COrderRows orderRows;
 };
