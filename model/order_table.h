@@ -86,6 +86,11 @@ class COrderTable {
     static constexpr std::int32_t kPageSize = std::int32_t{1} << kPageBits;
     using Page = std::unique_ptr<Record[]>;
 
+    // Every occupied slot as visit(id, record).
+    template <typename Visit>
+    void ForEachRecordAscending(Visit&& visit) const;
+    template <typename Visit>
+    void ForEachRecordDescending(Visit&& visit) const;
     const Record* Slot(std::int32_t id) const;
     Record* Slot(std::int32_t id);
     void Place(std::int32_t id, Kind kind, std::string_view title, std::string_view costCentre,
@@ -106,8 +111,7 @@ class COrderTable {
 };
 
 template <typename Visit>
-void COrderTable::ForEachOrderAscending(Visit&& visit) const {
-    OrderData data;
+void COrderTable::ForEachRecordAscending(Visit&& visit) const {
     for (std::size_t p = 0; p < pages.size(); ++p) {
         if (!pages[p]) {
             continue;
@@ -115,31 +119,14 @@ void COrderTable::ForEachOrderAscending(Visit&& visit) const {
         const auto base = static_cast<std::int32_t>(p << kPageBits);
         for (std::int32_t i = 0; i < kPageSize; ++i) {
             if (pages[p][i].kind != Kind::Free) {
-                CopyOut(base + i, pages[p][i], data, true);
-                visit(static_cast<const OrderData&>(data));
+                visit(base + i, pages[p][i]);
             }
         }
     }
 }
 
 template <typename Visit>
-void COrderTable::ForEachOrderIdAscending(Visit&& visit) const {
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (!pages[p]) {
-            continue;
-        }
-        const auto base = static_cast<std::int32_t>(p << kPageBits);
-        for (std::int32_t i = 0; i < kPageSize; ++i) {
-            if (pages[p][i].kind != Kind::Free) {
-                visit(base + i);
-            }
-        }
-    }
-}
-
-template <typename Visit>
-void COrderTable::ForEachOrderDescending(Visit&& visit) const {
-    OrderData data;
+void COrderTable::ForEachRecordDescending(Visit&& visit) const {
     for (std::size_t p = pages.size(); p-- > 0;) {
         if (!pages[p]) {
             continue;
@@ -147,9 +134,31 @@ void COrderTable::ForEachOrderDescending(Visit&& visit) const {
         const auto base = static_cast<std::int32_t>(p << kPageBits);
         for (std::int32_t i = kPageSize; i-- > 0;) {
             if (pages[p][i].kind != Kind::Free) {
-                CopyOut(base + i, pages[p][i], data, true);
-                visit(static_cast<const OrderData&>(data));
+                visit(base + i, pages[p][i]);
             }
         }
     }
+}
+
+template <typename Visit>
+void COrderTable::ForEachOrderIdAscending(Visit&& visit) const {
+    ForEachRecordAscending([&visit](std::int32_t id, const Record&) { visit(id); });
+}
+
+template <typename Visit>
+void COrderTable::ForEachOrderAscending(Visit&& visit) const {
+    OrderData data;
+    ForEachRecordAscending([&](std::int32_t id, const Record& record) {
+        CopyOut(id, record, data, true);
+        visit(static_cast<const OrderData&>(data));
+    });
+}
+
+template <typename Visit>
+void COrderTable::ForEachOrderDescending(Visit&& visit) const {
+    OrderData data;
+    ForEachRecordDescending([&](std::int32_t id, const Record& record) {
+        CopyOut(id, record, data, true);
+        visit(static_cast<const OrderData&>(data));
+    });
 }
