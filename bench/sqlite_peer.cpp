@@ -49,12 +49,10 @@ bool WriteSqlite(const COrderTable& table, const std::string& path) {
     sqlite3_stmt* insert = nullptr;
     ok = ok && sqlite3_prepare_v2(db, "INSERT INTO orders VALUES (?, ?, ?, ?, ?, ?, ?, ?)", -1,
                                   &insert, nullptr) == SQLITE_OK;
-    for (std::int32_t id = 0; ok && id <= table.LastIndex(); ++id) {
-        if (table.IsFree(id)) {
-            continue;
+    table.ForEachOrderAscending([&](const OrderData& data) {
+        if (!ok) {
+            return;
         }
-        OrderData data;
-        table.GetData(id, data);
         sqlite3_bind_int(insert, 1, data.id);
         BindText(insert, 2, data.title);
         BindText(insert, 3, data.costCentre);
@@ -65,7 +63,7 @@ bool WriteSqlite(const COrderTable& table, const std::string& path) {
         sqlite3_bind_int(insert, 8, data.status);
         ok = sqlite3_step(insert) == SQLITE_DONE;
         sqlite3_reset(insert);
-    }
+    });
     sqlite3_finalize(insert);
     ok = ok && Exec(db, "COMMIT;");
     sqlite3_close(db);

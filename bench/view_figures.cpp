@@ -71,10 +71,7 @@ bool MeasureView(const std::string& zmr, int reps, ViewFigures& f) {
         return false;
     }
     platform::CListCtrl& list = shown.view.GetListCtrl();
-    std::int32_t orders = 0;
-    for (std::int32_t i = 0; i <= document.m_orderTable.LastIndex(); ++i) {
-        orders += document.m_orderTable.IsFree(i) ? 0 : 1;
-    }
+    const std::int32_t orders = document.m_orderTable.OrderCount();
 
     // The first fill finds an empty list, as after the start with a file.
     {

@@ -93,10 +93,7 @@ int RssChild(const std::string& path) {
         return 1;
     }
     const std::int64_t after = bench::ResidentBytes();
-    std::int32_t orders = 0;
-    for (std::int32_t i = 0; i <= doc->m_orderTable.LastIndex(); ++i) {
-        orders += doc->m_orderTable.IsFree(i) ? 0 : 1;
-    }
+    const std::int32_t orders = doc->m_orderTable.OrderCount();
     std::printf("%.1f\n", orders > 0 ? static_cast<double>(after - before) / orders : 0.0);
     return 0;
 }

@@ -17,11 +17,9 @@ bool CZelmoraDoc::OnNewDocument() {
 // The table has no "clear": every order is marked done and purged, then the budget restored.
 // The slot count stays.
 void CZelmoraDoc::ResetTable() {
-    for (std::int32_t i = m_orderTable.LastIndex(); i >= 0; --i) {
-        if (!m_orderTable.IsFree(i)) {
-            m_orderTable.SetStatus(StatusDone, i);
-        }
-    }
+    // A state is no slot: changing it during the walk leaves the walk as it was.
+    m_orderTable.ForEachOrderIdAscending(
+        [this](std::int32_t id) { m_orderTable.SetStatus(StatusDone, id); });
     m_orderTable.PurgeDone();
     m_orderTable.ResetBudget();
 }

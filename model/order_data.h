@@ -15,4 +15,6 @@ struct OrderData {
     std::string title;
     std::string costCentre;
     std::string company;
+
+    bool operator==(const OrderData&) const = default;
 };
