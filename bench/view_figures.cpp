@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "bench/timing.h"
 #include "document/zelmora_doc.h"
@@ -114,6 +115,19 @@ bool MeasureView(const std::string& zmr, int reps, ViewFigures& f) {
     if (found != document.m_orderTable.LastIndex()) {
         return false;
     }
+
+    // As the new-order command adds one: to the table, then its row at the top as typed.
+    f.addRow = Best(reps, [&] {
+        COrderTable& table = document.m_orderTable;
+        const std::int32_t id = table.LowestFreeId();
+        table.AddInternal(id, "Neuer Auftrag", "Technik", 5, 1);
+        list.InsertItem(0, std::to_string(id));
+        list.SetItemText(0, 1, "Neuer Auftrag");
+        list.SetItemText(0, 2, "Technik");
+        list.SetItemText(0, 3, "5");
+        list.SetItemText(0, 4, "vergeben");
+        shown.Paint();
+    });
 
     f.refillAfterNew = Best(
         reps,

@@ -14,6 +14,7 @@ struct ViewFigures {
     double refillAfterNew = -1;  // the initial update after New, over a full list
     double scrollPaint = -1;     // jump to the last row and paint the visible rows
     double lastRowLookup = -1;   // select the last row, find its order and read it
+    double addRow = -1;          // one order added to the table and its row at the top, painted
 };
 
 // The application object the list needs, for as long as figures are taken; nothing when the

@@ -50,6 +50,7 @@ struct Figures {
     // The window started with the file, to its first rows painted (whole process).
     double windowWithFile = -1, windowFloor = -1;
     double rssPerOrder = -1;
+    double rssAfterNewPerOrder = -1;
     double rssListedPerOrder = -1;
     bench::ViewFigures view;
 };
@@ -94,7 +95,11 @@ int RssChild(const std::string& path) {
     }
     const std::int64_t after = bench::ResidentBytes();
     const std::int32_t orders = doc->m_orderTable.OrderCount();
-    std::printf("%.1f\n", orders > 0 ? static_cast<double>(after - before) / orders : 0.0);
+    // What a New leaves of the dropped document.
+    doc->OnNewDocument();
+    const std::int64_t emptied = bench::ResidentBytes();
+    std::printf("%.1f %.1f\n", orders > 0 ? static_cast<double>(after - before) / orders : 0.0,
+                orders > 0 ? static_cast<double>(emptied - before) / orders : 0.0);
     return 0;
 }
 
@@ -319,8 +324,9 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
         DropDoc);
 
     const bench::ChildResult rss = bench::RunChild(bench::SelfPath(), {"--rss-child", zmr});
-    if (rss.exitCode == 0) {
-        f.rssPerOrder = std::atof(rss.output.c_str());
+    if (rss.exitCode == 0 &&
+        std::sscanf(rss.output.c_str(), "%lf %lf", &f.rssPerOrder, &f.rssAfterNewPerOrder) != 2) {
+        f.rssPerOrder = f.rssAfterNewPerOrder = -1;
     }
 
     if (bench::ViewAvailable()) {
@@ -413,6 +419,8 @@ void Print(const Figures& f) {
                     "scroll top to bottom", f.view.scrollPaint * 1e3);
         std::printf("  %-22s %10.3f ms   (select it, paint, find and read its order)\n", "last row",
                     f.view.lastRowLookup * 1e3);
+        std::printf("  %-22s %10.3f ms   (to the table and at the top of the list, painted)\n",
+                    "add one order, listed", f.view.addRow * 1e3);
     }
     if (f.windowWithFile >= 0) {
         Line("window with file", f.windowWithFile, n,
@@ -421,6 +429,10 @@ void Print(const Figures& f) {
     }
     if (f.rssPerOrder >= 0) {
         std::printf("  %-22s %10.1f B/order\n", "resident, open", f.rssPerOrder);
+    }
+    if (f.rssAfterNewPerOrder >= 0) {
+        std::printf("  %-22s %10.1f B/order   (what New leaves of the opened document)\n",
+                    "resident, after New", f.rssAfterNewPerOrder);
     }
     if (f.rssListedPerOrder >= 0) {
         std::printf("  %-22s %10.1f B/order\n", "resident, open+listed", f.rssListedPerOrder);
@@ -485,7 +497,10 @@ void PrintRatios(const Figures& f, const Startup& s) {
     line += Figure("fill/open", f.view.fill < 0 ? -1 : f.view.fill / f.open, " %s=%.2f");
     line += Figure("first-fill/open", f.view.firstFill < 0 ? -1 : f.view.firstFill / f.open,
                    " %s=%.2f");
-    line += Figure("add-one", f.addOne * 1e3, " %s=%.2fms");
+    line += Figure("add-one", f.view.addRow < 0 ? -1 : f.view.addRow * 1e3, " %s=%.2fms");
+    line += Figure("new", f.reset * 1e3, " %s=%.1fms");
+    line += Figure("close", f.freshClose < 0 ? -1 : f.freshClose * 1e3, " %s=%.1fms");
+    line += Figure("rss-after-new/order", f.rssAfterNewPerOrder, " %s=%.1fB");
     line += Figure("rss/order", f.rssPerOrder, " %s=%.0fB");
     line += Figure("rss+list/order", f.rssListedPerOrder, " %s=%.0fB");
     line += Figure("startup", s.app < 0 ? -1 : s.app / s.qt, " %s=%.2f");

@@ -81,8 +81,12 @@ void COrderTable::SetStatus(std::int32_t status, std::int32_t id) {
     }
 }
 
+std::size_t COrderTable::TextBytes(const Record& record) {
+    return std::size_t{record.titleLength} + record.costCentreLength + record.companyLength;
+}
+
 void COrderTable::Free(Record& record) {
-    texts.Release(std::size_t{record.titleLength} + record.costCentreLength + record.companyLength);
+    texts.Release(TextBytes(record));
     record = Record{};
     --orderCount;
 }
@@ -93,23 +97,34 @@ void COrderTable::PurgeDone() {
         if (!pages[p]) {
             continue;
         }
+        // Counted first and cleared only in a page that keeps an order: a page of done orders
+        // goes as a whole, without a write to each of its records.
         bool pageUsed = false;
+        bool anyDone = false;
         for (std::int32_t i = kPageSize; i-- > 0;) {
-            Record& record = pages[p][i];
+            const Record& record = pages[p][i];
             if (record.kind == Kind::Free) {
                 continue;
             }
             if (record.status == StatusDone) {
-                Free(record);
-                const auto id = static_cast<std::int32_t>(p << kPageBits) + i;
-                freeFrom = std::min(freeFrom, id);
+                anyDone = true;
+                texts.Release(TextBytes(record));
+                --orderCount;
+                freeFrom = std::min(freeFrom, static_cast<std::int32_t>(p << kPageBits) + i);
             } else {
                 pageUsed = true;
             }
         }
-        // A page without an order goes; the slot count stays as it is.
         if (!pageUsed) {
+            // The slot count stays as it is.
             pages[p].reset();
+        } else if (anyDone) {
+            for (std::int32_t i = 0; i < kPageSize; ++i) {
+                Record& record = pages[p][i];
+                if (record.kind != Kind::Free && record.status == StatusDone) {
+                    record = Record{};
+                }
+            }
         }
         anyLeft = anyLeft || pageUsed;
     }
@@ -134,9 +149,7 @@ void COrderTable::CompactTexts() {
             if (record.kind == Kind::Free) {
                 continue;
             }
-            const std::size_t size =
-                std::size_t{record.titleLength} + record.costCentreLength + record.companyLength;
-            record.texts = fresh.Store(std::string_view(record.texts, size), {}, {});
+            record.texts = fresh.Store(std::string_view(record.texts, TextBytes(record)), {}, {});
         }
     }
     texts = std::move(fresh);

@@ -95,6 +95,7 @@ class COrderTable {
     Record* Slot(std::int32_t id);
     void Place(std::int32_t id, Kind kind, std::string_view title, std::string_view costCentre,
                std::string_view company, std::int32_t effort, std::int32_t employeeIdOrCost);
+    static std::size_t TextBytes(const Record& record);
     void Free(Record& record);
     void CompactTexts();
     // GetData of one record; clearCompany empties company for an internal order as well.
