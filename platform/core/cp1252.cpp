@@ -143,6 +143,14 @@ std::size_t EncodeUtf8AsCp1252(std::string_view utf8, char* out) {
             continue;
         }
         const unsigned lead = *p;
+        // Latin-1 letters (U+00A0..U+00FF, the umlauts among them) are the same byte in the
+        // code page: two bytes in, one out, nothing to look up.
+        if ((lead == 0xC3 || (lead == 0xC2 && end - p >= 2 && p[1] >= 0xA0)) && end - p >= 2 &&
+            (p[1] & 0xC0) == 0x80) {
+            *out++ = static_cast<char>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+            continue;
+        }
         char32_t cp = 0;
         std::size_t length = 0;
         if ((lead & 0xE0) == 0xC0) {
