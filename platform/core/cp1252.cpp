@@ -54,8 +54,9 @@ constexpr Utf8OfHigh kUtf8OfHigh = MakeUtf8OfHigh();
 
 // Bytes from p on that are ASCII, eight at a time: both forms agree on them, so they are
 // copied as they stand.
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
 std::size_t AsciiPrefix(const char* p, std::size_t size) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     std::size_t n = 0;
     while (size - n >= 8) {
         std::uint64_t word = 0;
@@ -88,6 +89,20 @@ void AppendCp1252AsUtf8(std::string_view cp1252, std::string& out) {
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(end - in), kPiece);
         char* o = utf8;
         for (std::size_t i = 0; i < n; ++i) {
+            // ASCII runs a word at a time; the buffer has room for three bytes per byte.
+            while (n - i >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, in + i, 8);
+                if ((word & kHighBits) != 0) {
+                    break;
+                }
+                std::memcpy(o, &word, 8);
+                o += 8;
+                i += 8;
+            }
+            if (i == n) {
+                break;
+            }
             const auto byte = static_cast<unsigned char>(in[i]);
             if (byte < 0x80) {
                 *o++ = static_cast<char>(byte);
@@ -133,13 +148,22 @@ std::size_t EncodeUtf8AsCp1252(std::string_view utf8, char* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = p + utf8.size();
     while (p != end) {
-        // ASCII is the same in both forms; most texts are mostly that.
+        // ASCII is the same in both forms; most texts are mostly that. Eight bytes at a time:
+        // out never runs ahead of p, so a whole word written fits the room the caller gave.
         if (*p < 0x80) {
-            const std::size_t ascii =
-                AsciiPrefix(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
-            std::memcpy(out, p, ascii);
-            out += ascii;
-            p += ascii;
+            while (end - p >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, p, 8);
+                if ((word & kHighBits) != 0) {
+                    break;
+                }
+                std::memcpy(out, &word, 8);
+                p += 8;
+                out += 8;
+            }
+            while (p != end && *p < 0x80) {
+                *out++ = static_cast<char>(*p++);
+            }
             continue;
         }
         const unsigned lead = *p;
