@@ -34,7 +34,7 @@ void CZelmoraDoc::Serialize(platform::CArchive& ar) {
 
 void CZelmoraDoc::Store(platform::CArchive& ar) {
     ar << m_orderTable.OrderCount();
-    m_orderTable.ForEachOrderDescending([&ar](const OrderData& data) {
+    m_orderTable.ForEachOrderViewDescending([&ar](const OrderView& data) {
         try {
             ar << data.id << data.title << data.costCentre << data.effort << data.employeeId
                << data.cost << data.company << data.status;

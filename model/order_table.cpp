@@ -44,26 +44,38 @@ void COrderTable::GetStatus(std::int32_t id, std::int32_t& status) const {
     status = record != nullptr ? record->status : -1;
 }
 
+OrderView COrderTable::ViewOf(std::int32_t id, const Record& record) {
+    OrderView view;
+    view.id = id;
+    const char* text = record.texts != nullptr ? record.texts : "";
+    view.title = std::string_view(text, record.titleLength);
+    text += record.titleLength;
+    view.costCentre = std::string_view(text, record.costCentreLength);
+    text += record.costCentreLength;
+    view.effort = record.effort;
+    view.status = record.status;
+    if (record.kind == Kind::External) {
+        view.company = std::string_view(text, record.companyLength);
+        view.cost = record.employeeIdOrCost;
+    } else {
+        view.employeeId = record.employeeIdOrCost;
+    }
+    return view;
+}
+
 void COrderTable::CopyOut(std::int32_t id, const Record& record, OrderData& data,
                           bool clearCompany) {
-    data.id = id;
-    const char* text = record.texts != nullptr ? record.texts : "";
-    data.title.assign(text, record.titleLength);
-    text += record.titleLength;
-    data.costCentre.assign(text, record.costCentreLength);
-    text += record.costCentreLength;
-    data.effort = record.effort;
-    data.status = record.status;
-    if (record.kind == Kind::External) {
-        data.company.assign(text, record.companyLength);
-        data.employeeId = 0;
-        data.cost = record.employeeIdOrCost;
-    } else {
-        if (clearCompany) {
-            data.company.clear();
-        }
-        data.employeeId = record.employeeIdOrCost;
-        data.cost = 0;
+    const OrderView view = ViewOf(id, record);
+    data.id = view.id;
+    data.title.assign(view.title);
+    data.costCentre.assign(view.costCentre);
+    data.effort = view.effort;
+    data.employeeId = view.employeeId;
+    data.cost = view.cost;
+    data.status = view.status;
+    // An internal order leaves company as the caller handed it in, unless asked otherwise.
+    if (record.kind == Kind::External || clearCompany) {
+        data.company.assign(view.company);
     }
 }
 

@@ -56,6 +56,9 @@ class COrderTable {
     void ForEachOrderAscending(Visit&& visit) const;
     template <typename Visit>
     void ForEachOrderDescending(Visit&& visit) const;
+    // The same by descending ID as views into the table, valid during the visit only.
+    template <typename Visit>
+    void ForEachOrderViewDescending(Visit&& visit) const;
     // Only the IDs of every order, by ascending ID, without copying any text.
     template <typename Visit>
     void ForEachOrderIdAscending(Visit&& visit) const;
@@ -99,6 +102,7 @@ class COrderTable {
     void Free(Record& record);
     void CompactTexts();
     // GetData of one record; clearCompany empties company for an internal order as well.
+    static OrderView ViewOf(std::int32_t id, const Record& record);
     static void CopyOut(std::int32_t id, const Record& record, OrderData& data, bool clearCompany);
 
     CBudget budget;
@@ -161,5 +165,12 @@ void COrderTable::ForEachOrderDescending(Visit&& visit) const {
     ForEachRecordDescending([&](std::int32_t id, const Record& record) {
         CopyOut(id, record, data, true);
         visit(static_cast<const OrderData&>(data));
+    });
+}
+
+template <typename Visit>
+void COrderTable::ForEachOrderViewDescending(Visit&& visit) const {
+    ForEachRecordDescending([&](std::int32_t id, const Record& record) {
+        visit(static_cast<const OrderView&>(ViewOf(id, record)));
     });
 }

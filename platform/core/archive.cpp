@@ -163,7 +163,7 @@ CArchive& CArchive::operator<<(std::int32_t value) {
     return *this;
 }
 
-CArchive& CArchive::operator<<(const std::string& utf8) {
+CArchive& CArchive::operator<<(std::string_view utf8) {
     // The code-page form is never longer than the UTF-8 one, so a text that fits the buffer at
     // its UTF-8 length is encoded straight into it, behind room for the longest prefix it can
     // need.

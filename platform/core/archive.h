@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/cp1252.h"
@@ -66,7 +67,7 @@ class CArchive {
         value = static_cast<std::int32_t>(ReadU32());
         return *this;
     }
-    CArchive& operator<<(const std::string& utf8);
+    CArchive& operator<<(std::string_view utf8);
     CArchive& operator>>(std::string& utf8) {
         // Inline for the common case of a short text wholly in the buffer.
         if (pos < end) {
