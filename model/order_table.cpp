@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <new>
 
-#include "model/memory_release.h"
+#include "model/large_blocks.h"
 #include "platform/core/services.h"
 
 namespace {
@@ -18,6 +19,13 @@ std::uint32_t TextLength(std::string_view text) {
 }
 
 }  // namespace
+
+COrderTable::Page COrderTable::Page::Make() {
+    Page page;
+    page.block = AllocateLargeBlock(sizeof(Record) * kPageSize);
+    std::uninitialized_value_construct_n(page.Records(), kPageSize);
+    return page;
+}
 
 const COrderTable::Record* COrderTable::Slot(std::int32_t id) const {
     if (id < 0 || id >= slotCount) {
@@ -152,7 +160,7 @@ void COrderTable::PurgeDone() {
 
 void COrderTable::CompactTexts() {
     CTextArena fresh;
-    for (Page& page : pages) {
+    for (auto& page : pages) {
         if (!page) {
             continue;
         }
@@ -182,7 +190,7 @@ void COrderTable::Place(std::int32_t id, Kind kind, std::string_view title,
         pages.resize(page + 1);
     }
     if (!pages[page]) {
-        pages[page] = std::make_unique<Record[]>(kPageSize);
+        pages[page] = Page::Make();
     }
     record.texts = texts.Store(title, costCentre, company);
     Record& slot = pages[page][id & (kPageSize - 1)];

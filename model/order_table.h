@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/budget.h"
+#include "model/large_blocks.h"
 #include "model/order_data.h"
 #include "model/order_status.h"
 #include "model/text_arena.h"
@@ -87,7 +88,22 @@ class COrderTable {
     // order takes no memory, and one with none left can be given back.
     static constexpr int kPageBits = 16;
     static constexpr std::int32_t kPageSize = std::int32_t{1} << kPageBits;
-    using Page = std::unique_ptr<Record[]>;
+    // The records of a page, or none at all.
+    class Page {
+      public:
+        // A page of empty records.
+        static Page Make();
+        explicit operator bool() const { return block != nullptr; }
+        void reset() { block.reset(); }
+        Record& operator[](std::int32_t i) { return Records()[i]; }
+        const Record& operator[](std::int32_t i) const {
+            return reinterpret_cast<const Record*>(block.get())[i];
+        }
+
+      private:
+        Record* Records() { return reinterpret_cast<Record*>(block.get()); }
+        LargeBlock block;
+    };
 
     // Every occupied slot as visit(id, record).
     template <typename Visit>

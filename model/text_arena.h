@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "model/large_blocks.h"
 
 // The texts of many orders back to back in a few large chunks, instead of a heap block per
 // text. A text stays where it is until Clear or a compaction; texts that are no longer used
@@ -33,7 +34,7 @@ class CTextArena {
 
   private:
     struct Chunk {
-        std::unique_ptr<char[]> bytes;
+        LargeBlock bytes;
         std::size_t size = 0;
         std::size_t used = 0;
     };
