@@ -38,16 +38,31 @@ void CZelmoraView::OnInitialUpdate() {
     FillList();
 }
 
+std::size_t CZelmoraView::COrderRows::Take(const COrderTable* orders) {
+    table = orders;
+    ids.clear();
+    if (table == nullptr) {
+        return 0;
+    }
+    const auto count = static_cast<std::size_t>(table->OrderCount());
+    if (static_cast<std::int64_t>(count) != std::int64_t{table->LastIndex()} + 1) {
+        ids.reserve(count);
+        table->ForEachOrderIdAscending([this](std::int32_t id) { ids.push_back(id); });
+    }
+    return count;
+}
+
 int CZelmoraView::COrderRows::CellCount() const {
     return list_rows::kColumnCount;
 }
 
-void CZelmoraView::COrderRows::Cell(std::uint32_t key, int column, std::string& text) const {
+void CZelmoraView::COrderRows::Cell(std::size_t row, int column, std::string& text) const {
     if (table == nullptr) {
         return;
     }
+    const std::int32_t id = ids.empty() ? static_cast<std::int32_t>(row) : ids[row];
     OrderData order;
-    table->GetData(static_cast<std::int32_t>(key), order);
+    table->GetData(id, order);
     // An order gone since the fill (the table emptied, the list not yet refilled) shows empty.
     if (order.id < 0) {
         return;
@@ -60,16 +75,11 @@ void CZelmoraView::FillList() {
     // One update of the window for the whole fill, however many rows.
     list.SetRedraw(false);
     list.DeleteAllItems();
-    if (const CZelmoraDoc* document = GetDocument()) {
-        // The top row is the order with the lowest ID.
-        const COrderTable& table = document->m_orderTable;
-        std::vector<std::uint32_t> ids;
-        ids.reserve(static_cast<std::size_t>(table.OrderCount()));
-        table.ForEachOrderIdAscending(
-            [&ids](std::int32_t id) { ids.push_back(static_cast<std::uint32_t>(id)); });
-        orderRows.table = &table;
-        list.Model().AppendSourceRows(&orderRows, std::move(ids));
-    }
+    // The top row is the order with the lowest ID.
+    const CZelmoraDoc* document = GetDocument();
+    const std::size_t rows =
+        orderRows.Take(document != nullptr ? &document->m_orderTable : nullptr);
+    list.Model().AppendSourceRows(&orderRows, rows);
     list.SetRedraw(true);
 }
 

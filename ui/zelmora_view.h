@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/list_model.h"
 #include "platform/qt/view.h"
@@ -50,9 +51,16 @@ class CZelmoraView : public platform::CListView {
     // copies: they show what the table holds, as a fill would have written it.
     class COrderRows : public platform::CListRowSource {
       public:
-        const COrderTable* table = nullptr;
+        // Takes every order of the table as a row, by ascending ID; returns how many.
+        std::size_t Take(const COrderTable* orders);
         int CellCount() const override;
-        void Cell(std::uint32_t key, int column, std::string& text) const override;
+        void Cell(std::size_t row, int column, std::string& text) const override;
+
+      private:
+        const COrderTable* table = nullptr;
+        // The order ID of every row; empty while they are the row numbers (a table without
+        // gaps). Its room is kept for the next fill.
+        std::vector<std::int32_t> ids;
     };
 
     COrderRows orderRows;

@@ -247,22 +247,22 @@ const char*& CListModel::StoredRow(std::size_t row) {
     const std::size_t at = row - rowsBottomUp.size();
     auto [copy, added] = sourceCopies.try_emplace(at, nullptr);
     if (added) {
-        copy->second = CopyOfSourceRow(sourceKeys[at]);
+        copy->second = CopyOfSourceRow(sourceFirst + at);
     }
     return copy->second;
 }
 
-const char* CListModel::CopyOfSourceRow(std::uint32_t key) {
+const char* CListModel::CopyOfSourceRow(std::size_t sourceRow) {
     std::vector<std::string> cells(static_cast<std::size_t>(std::max(source->CellCount(), 0)));
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        source->Cell(key, static_cast<int>(i), cells[i]);
+        source->Cell(sourceRow, static_cast<int>(i), cells[i]);
     }
     return StoreRow(store, cells.size(),
                     [&cells](std::size_t i) { return std::string_view(cells[i]); });
 }
 
 void CListModel::StoreSourceRows(std::size_t count) {
-    count = std::min(count, sourceKeys.size());
+    count = std::min(count, sourceCount);
     if (count == 0) {
         return;
     }
@@ -271,10 +271,11 @@ void CListModel::StoreSourceRows(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const auto copy = sourceCopies.find(i);
         stored[count - 1 - i] =
-            copy != sourceCopies.end() ? copy->second : CopyOfSourceRow(sourceKeys[i]);
+            copy != sourceCopies.end() ? copy->second : CopyOfSourceRow(sourceFirst + i);
     }
     rowsBottomUp.insert(rowsBottomUp.begin(), stored.begin(), stored.end());
-    sourceKeys.erase(sourceKeys.begin(), sourceKeys.begin() + static_cast<std::ptrdiff_t>(count));
+    sourceFirst += count;
+    sourceCount -= count;
     std::unordered_map<std::size_t, const char*> moved;
     for (const auto& [at, row] : sourceCopies) {
         if (at >= count) {
@@ -282,25 +283,26 @@ void CListModel::StoreSourceRows(std::size_t count) {
         }
     }
     sourceCopies = std::move(moved);
-    if (sourceKeys.empty()) {
+    if (sourceCount == 0) {
         source = nullptr;
+        sourceFirst = 0;
     }
 }
 
-void CListModel::AppendSourceRows(const CListRowSource* rowSource,
-                                  std::vector<std::uint32_t> keys) {
+void CListModel::AppendSourceRows(const CListRowSource* rowSource, std::size_t count) {
     FlushPending();
     // Rows of another source, or of an earlier call, keep what they show.
-    StoreSourceRows(sourceKeys.size());
-    if (keys.empty()) {
+    StoreSourceRows(sourceCount);
+    if (count == 0) {
         return;
     }
     const int first = RowCount();
     if (redrawOn) {
-        beginInsertRows(QModelIndex(), first, first + static_cast<int>(keys.size()) - 1);
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(count) - 1);
     }
     source = rowSource;
-    sourceKeys = std::move(keys);
+    sourceFirst = 0;
+    sourceCount = count;
     if (redrawOn) {
         endInsertRows();
     }
@@ -362,7 +364,7 @@ std::string_view CListModel::CellAt(int row, std::size_t column) const {
     }
     sourceText.clear();
     if (column < static_cast<std::size_t>(std::max(source->CellCount(), 0))) {
-        source->Cell(sourceKeys[sourceRow], static_cast<int>(column), sourceText);
+        source->Cell(sourceFirst + sourceRow, static_cast<int>(column), sourceText);
     }
     return sourceText;
 }
@@ -387,7 +389,8 @@ void CListModel::DeleteAllRows() {
     }
     store.Clear(!redrawOn);
     source = nullptr;
-    std::vector<std::uint32_t>().swap(sourceKeys);
+    sourceFirst = 0;
+    sourceCount = 0;
     sourceCopies.clear();
     pendingRow = -1;
     pending.Clear();
@@ -419,7 +422,7 @@ bool CListModel::DeleteColumn(int index) {
     }
     columns.erase(columns.begin() + index);
     FlushPending();
-    StoreSourceRows(sourceKeys.size());
+    StoreSourceRows(sourceCount);
     // Every row loses a cell, so all of them move into fresh chunks at once.
     const auto gone = static_cast<std::size_t>(index);
     RowStore fresh;
@@ -468,7 +471,6 @@ std::size_t CListModel::RowBytes() const {
             total += RowSize(RowAt(i));
         }
     }
-    total += sourceKeys.size() * sizeof(std::uint32_t);
     for (const auto& copy : sourceCopies) {
         total += RowSize(copy.second);
     }

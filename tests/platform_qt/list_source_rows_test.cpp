@@ -14,14 +14,17 @@ using platform::CListCtrl;
 
 namespace {
 
-// Rows whose texts live elsewhere: "key" and "T<key>" from a map that the test may change.
+// Rows whose texts live elsewhere: the keys 3, 5, 8, 13 and "T<key>" from a map that the test
+// may change.
 class Source : public platform::CListRowSource {
   public:
     int CellCount() const override { return 2; }
-    void Cell(std::uint32_t key, int column, std::string& text) const override {
+    void Cell(std::size_t row, int column, std::string& text) const override {
         ++reads;
+        const std::uint32_t key = keys.at(row);
         text = column == 0 ? std::to_string(key) : titles.at(key);
     }
+    std::vector<std::uint32_t> keys{3, 5, 8, 13};
     std::map<std::uint32_t, std::string> titles;
     mutable int reads = 0;
 };
@@ -37,7 +40,7 @@ class ListSourceRows : public testing::Test {
             source.titles[key] = "T" + std::to_string(key);
         }
     }
-    void Append() { list.Model().AppendSourceRows(&source, {3, 5, 8, 13}); }
+    void Append() { list.Model().AppendSourceRows(&source, source.keys.size()); }
     std::vector<std::string> Column(int column) const {
         std::vector<std::string> texts;
         for (int row = 0; row < list.GetItemCount(); ++row) {
@@ -101,7 +104,7 @@ TEST_F(ListSourceRows, ColumnsAndResetsTreatThemAsStoredRows) {
     EXPECT_EQ(list.GetItemCount(), 4);
     list.DeleteAllItems();
     EXPECT_EQ(list.GetItemCount(), 0);
-    list.Model().AppendSourceRows(&source, {});
+    list.Model().AppendSourceRows(&source, 0);
     EXPECT_EQ(list.GetItemCount(), 0);
 }
 
