@@ -129,6 +129,22 @@ bool MeasureView(const std::string& zmr, int reps, ViewFigures& f) {
         shown.Paint();
     });
 
+    // As the delete-completed command does it, on the document as opened (a quarter of the
+    // generated orders are done): the purge leaves gaps, and the refill must map around them.
+    f.deleteDone = Best(
+        reps,
+        [&] {
+            document.OnOpenDocument(zmr);
+            shown.view.OnInitialUpdate();
+            shown.Paint();
+        },
+        [&] {
+            document.m_orderTable.PurgeDone();
+            shown.view.FillList();
+            shown.Paint();
+        },
+        [] {});
+
     f.refillAfterNew = Best(
         reps,
         [&] {

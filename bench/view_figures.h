@@ -15,6 +15,7 @@ struct ViewFigures {
     double scrollPaint = -1;     // jump to the last row and paint the visible rows
     double lastRowLookup = -1;   // select the last row, find its order and read it
     double addRow = -1;          // one order added to the table and its row at the top, painted
+    double deleteDone = -1;      // the delete-completed command: purge, refill, paint
 };
 
 // The application object the list needs, for as long as figures are taken; nothing when the

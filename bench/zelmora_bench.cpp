@@ -421,6 +421,8 @@ void Print(const Figures& f) {
                     f.view.lastRowLookup * 1e3);
         std::printf("  %-22s %10.3f ms   (to the table and at the top of the list, painted)\n",
                     "add one order, listed", f.view.addRow * 1e3);
+        Line("delete completed", f.view.deleteDone, n,
+             Ratio("open", f.view.deleteDone, f.open) + "  (purge, refill, paint)");
     }
     if (f.windowWithFile >= 0) {
         Line("window with file", f.windowWithFile, n,
@@ -499,6 +501,8 @@ void PrintRatios(const Figures& f, const Startup& s) {
                    " %s=%.2f");
     line += Figure("add-one", f.view.addRow < 0 ? -1 : f.view.addRow * 1e3, " %s=%.2fms");
     line += Figure("new", f.reset * 1e3, " %s=%.1fms");
+    line +=
+        Figure("delete-done", f.view.deleteDone < 0 ? -1 : f.view.deleteDone * 1e3, " %s=%.1fms");
     line += Figure("close", f.freshClose < 0 ? -1 : f.freshClose * 1e3, " %s=%.1fms");
     line += Figure("rss-after-new/order", f.rssAfterNewPerOrder, " %s=%.1fB");
     line += Figure("rss/order", f.rssPerOrder, " %s=%.0fB");
