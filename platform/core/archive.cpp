@@ -150,16 +150,11 @@ std::uint32_t CArchive::ReadU32() {
            (std::uint32_t{b[3]} << 24);
 }
 
-CArchive& CArchive::operator<<(std::int32_t value) {
+CArchive& CArchive::WriteInt32(std::int32_t value) {
     const auto u = static_cast<std::uint32_t>(value);
     const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
                        static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
-    if (buffer.size() - pos >= 4) {
-        std::memcpy(buffer.data() + pos, b, 4);
-        pos += 4;
-    } else {
-        WriteBytes(b, 4);
-    }
+    WriteBytes(b, 4);
     return *this;
 }
 

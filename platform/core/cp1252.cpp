@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -56,6 +57,30 @@ constexpr Utf8OfHigh kUtf8OfHigh = MakeUtf8OfHigh();
 // copied as they stand.
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
+// Copies the ASCII bytes from p on, up to end at most, to out and returns how many. Eight at a
+// time, whole words written: out must have room for end - p bytes.
+std::size_t CopyAscii(const unsigned char* p, const unsigned char* end, char* out) {
+    std::size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (static_cast<std::size_t>(end - p) - n >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p + n, 8);
+            std::memcpy(out + n, &word, 8);
+            const std::uint64_t high = word & kHighBits;
+            if (high != 0) {
+                // The first byte with its high bit set ends the run.
+                return n + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+            }
+            n += 8;
+        }
+    }
+    while (p + n != end && p[n] < 0x80) {
+        out[n] = static_cast<char>(p[n]);
+        ++n;
+    }
+    return n;
+}
+
 std::size_t AsciiPrefix(const char* p, std::size_t size) {
     std::size_t n = 0;
     while (size - n >= 8) {
@@ -90,31 +115,22 @@ void AppendCp1252AsUtf8(std::string_view cp1252, std::string& out) {
         char* o = utf8;
         for (std::size_t i = 0; i < n; ++i) {
             // ASCII runs a word at a time; the buffer has room for three bytes per byte.
-            while (n - i >= 8) {
-                std::uint64_t word = 0;
-                std::memcpy(&word, in + i, 8);
-                if ((word & kHighBits) != 0) {
-                    break;
-                }
-                std::memcpy(o, &word, 8);
-                o += 8;
-                i += 8;
-            }
+            const auto* const piece = reinterpret_cast<const unsigned char*>(in);
+            const std::size_t ascii = CopyAscii(piece + i, piece + n, o);
+            o += ascii;
+            i += ascii;
             if (i == n) {
                 break;
             }
+            // A byte of the upper half: two or three bytes of UTF-8.
             const auto byte = static_cast<unsigned char>(in[i]);
-            if (byte < 0x80) {
-                *o++ = static_cast<char>(byte);
-            } else {
-                const auto& bytes = kUtf8OfHigh.bytes[byte - 0x80];
-                o[0] = bytes[0];
-                o[1] = bytes[1];
-                if (kUtf8OfHigh.extra[byte] == 2) {
-                    o[2] = bytes[2];
-                }
-                o += 1 + kUtf8OfHigh.extra[byte];
+            const auto& bytes = kUtf8OfHigh.bytes[byte - 0x80];
+            o[0] = bytes[0];
+            o[1] = bytes[1];
+            if (kUtf8OfHigh.extra[byte] == 2) {
+                o[2] = bytes[2];
             }
+            o += 1 + kUtf8OfHigh.extra[byte];
         }
         out.append(utf8, static_cast<std::size_t>(o - utf8));
         in += n;
@@ -148,22 +164,12 @@ std::size_t EncodeUtf8AsCp1252(std::string_view utf8, char* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = p + utf8.size();
     while (p != end) {
-        // ASCII is the same in both forms; most texts are mostly that. Eight bytes at a time:
-        // out never runs ahead of p, so a whole word written fits the room the caller gave.
+        // ASCII is the same in both forms; most texts are mostly that. Out never runs ahead of
+        // p, so the room the caller gave covers whole words.
         if (*p < 0x80) {
-            while (end - p >= 8) {
-                std::uint64_t word = 0;
-                std::memcpy(&word, p, 8);
-                if ((word & kHighBits) != 0) {
-                    break;
-                }
-                std::memcpy(out, &word, 8);
-                p += 8;
-                out += 8;
-            }
-            while (p != end && *p < 0x80) {
-                *out++ = static_cast<char>(*p++);
-            }
+            const std::size_t n = CopyAscii(p, end, out);
+            p += n;
+            out += n;
             continue;
         }
         const unsigned lead = *p;
