@@ -24,10 +24,18 @@ COrderTable::Page COrderTable::Page::Make() {
     Page page;
     page.block = AllocateLargeBlock(sizeof(Record) * kPageSize);
     std::uninitialized_value_construct_n(page.Records(), kPageSize);
+    page.states = std::make_unique<std::uint8_t[]>(kPageSize);
     return page;
 }
 
-const COrderTable::Record* COrderTable::Slot(std::int32_t id) const {
+void COrderTable::Page::reset() {
+    block.reset();
+    states.reset();
+    orders = 0;
+    textBytes = 0;
+}
+
+const std::uint8_t* COrderTable::StateOf(std::int32_t id) const {
     if (id < 0 || id >= slotCount) {
         return nullptr;
     }
@@ -35,24 +43,24 @@ const COrderTable::Record* COrderTable::Slot(std::int32_t id) const {
     if (page >= pages.size() || !pages[page]) {
         return nullptr;
     }
-    const Record& record = pages[page][id & (kPageSize - 1)];
-    return record.kind == Kind::Free ? nullptr : &record;
+    return pages[page].States() + (id & (kPageSize - 1));
 }
 
-COrderTable::Record* COrderTable::Slot(std::int32_t id) {
-    return const_cast<Record*>(static_cast<const COrderTable&>(*this).Slot(id));
+std::uint8_t* COrderTable::StateOf(std::int32_t id) {
+    return const_cast<std::uint8_t*>(static_cast<const COrderTable&>(*this).StateOf(id));
 }
 
 bool COrderTable::IsFree(std::int32_t id) const {
-    return Slot(id) == nullptr;
+    const std::uint8_t* state = StateOf(id);
+    return state == nullptr || *state == 0;
 }
 
 void COrderTable::GetStatus(std::int32_t id, std::int32_t& status) const {
-    const Record* record = Slot(id);
-    status = record != nullptr ? record->status : -1;
+    const std::uint8_t* state = StateOf(id);
+    status = state != nullptr && *state != 0 ? StatusOf(*state) : -1;
 }
 
-OrderView COrderTable::ViewOf(std::int32_t id, const Record& record) {
+OrderView COrderTable::ViewOf(std::int32_t id, const Record& record, std::uint8_t state) {
     OrderView view;
     view.id = id;
     const char* text = record.texts != nullptr ? record.texts : "";
@@ -61,8 +69,8 @@ OrderView COrderTable::ViewOf(std::int32_t id, const Record& record) {
     view.costCentre = std::string_view(text, record.costCentreLength);
     text += record.costCentreLength;
     view.effort = record.effort;
-    view.status = record.status;
-    if (record.kind == Kind::External) {
+    view.status = StatusOf(state);
+    if (KindOf(state) == Kind::External) {
         view.company = std::string_view(text, record.companyLength);
         view.cost = record.employeeIdOrCost;
     } else {
@@ -71,9 +79,7 @@ OrderView COrderTable::ViewOf(std::int32_t id, const Record& record) {
     return view;
 }
 
-void COrderTable::CopyOut(std::int32_t id, const Record& record, OrderData& data,
-                          bool clearCompany) {
-    const OrderView view = ViewOf(id, record);
+void COrderTable::CopyOut(const OrderView& view, Kind kind, OrderData& data, bool clearCompany) {
     data.id = view.id;
     data.title.assign(view.title);
     data.costCentre.assign(view.costCentre);
@@ -82,22 +88,25 @@ void COrderTable::CopyOut(std::int32_t id, const Record& record, OrderData& data
     data.cost = view.cost;
     data.status = view.status;
     // An internal order leaves company as the caller handed it in, unless asked otherwise.
-    if (record.kind == Kind::External || clearCompany) {
+    if (kind == Kind::External || clearCompany) {
         data.company.assign(view.company);
     }
 }
 
 void COrderTable::GetData(std::int32_t id, OrderData& data) const {
-    if (const Record* record = Slot(id)) {
-        CopyOut(id, *record, data, false);
-    } else {
+    const std::uint8_t* state = StateOf(id);
+    if (state == nullptr || *state == 0) {
         data.id = -1;
+        return;
     }
+    const Record& record = pages[static_cast<std::size_t>(id >> kPageBits)][id & (kPageSize - 1)];
+    CopyOut(ViewOf(id, record, *state), KindOf(*state), data, false);
 }
 
 void COrderTable::SetStatus(std::int32_t status, std::int32_t id) {
-    if (Record* record = Slot(id); record != nullptr && IsValidStatus(status)) {
-        record->status = static_cast<std::uint8_t>(status);
+    std::uint8_t* state = StateOf(id);
+    if (state != nullptr && *state != 0 && IsValidStatus(status)) {
+        *state = SlotState(KindOf(*state), status);
     }
 }
 
@@ -105,48 +114,47 @@ std::size_t COrderTable::TextBytes(const Record& record) {
     return std::size_t{record.titleLength} + record.costCentreLength + record.companyLength;
 }
 
-void COrderTable::Free(Record& record) {
-    texts.Release(TextBytes(record));
-    record = Record{};
-    --orderCount;
-}
-
 void COrderTable::PurgeDone() {
     bool anyLeft = false;
     for (std::size_t p = pages.size(); p-- > 0;) {
-        if (!pages[p]) {
+        Page& page = pages[p];
+        if (!page) {
             continue;
         }
-        // Counted first and cleared only in a page that keeps an order: a page of done orders
-        // goes as a whole, without a write to each of its records.
-        bool pageUsed = false;
-        bool anyDone = false;
+        std::uint8_t* states = page.States();
+        const auto base = static_cast<std::int32_t>(p << kPageBits);
+        // A page of done orders goes as a whole: its states tell, and its text bytes are known
+        // without reading a record.
+        std::int32_t done = 0;
+        std::int32_t lowestDone = kPageSize;
         for (std::int32_t i = kPageSize; i-- > 0;) {
-            const Record& record = pages[p][i];
-            if (record.kind == Kind::Free) {
-                continue;
-            }
-            if (record.status == StatusDone) {
-                anyDone = true;
-                texts.Release(TextBytes(record));
-                --orderCount;
-                freeFrom = std::min(freeFrom, static_cast<std::int32_t>(p << kPageBits) + i);
-            } else {
-                pageUsed = true;
+            if (states[i] != 0 && StatusOf(states[i]) == StatusDone) {
+                ++done;
+                lowestDone = i;
             }
         }
-        if (!pageUsed) {
+        if (done == 0) {
+            anyLeft = anyLeft || page.orders > 0;
+            continue;
+        }
+        freeFrom = std::min(freeFrom, base + lowestDone);
+        orderCount -= done;
+        if (done == page.orders) {
+            texts.Release(page.textBytes);
             // The slot count stays as it is.
-            pages[p].reset();
-        } else if (anyDone) {
-            for (std::int32_t i = 0; i < kPageSize; ++i) {
-                Record& record = pages[p][i];
-                if (record.kind != Kind::Free && record.status == StatusDone) {
-                    record = Record{};
-                }
+            page.reset();
+            continue;
+        }
+        for (std::int32_t i = lowestDone; i < kPageSize; ++i) {
+            if (states[i] != 0 && StatusOf(states[i]) == StatusDone) {
+                const std::size_t bytes = TextBytes(page[i]);
+                texts.Release(bytes);
+                page.textBytes -= bytes;
+                states[i] = 0;
             }
         }
-        anyLeft = anyLeft || pageUsed;
+        page.orders -= done;
+        anyLeft = true;
     }
     if (!anyLeft) {
         std::vector<Page>().swap(pages);
@@ -160,16 +168,16 @@ void COrderTable::PurgeDone() {
 
 void COrderTable::CompactTexts() {
     CTextArena fresh;
-    for (auto& page : pages) {
+    for (Page& page : pages) {
         if (!page) {
             continue;
         }
         for (std::int32_t i = 0; i < kPageSize; ++i) {
-            Record& record = page[i];
-            if (record.kind == Kind::Free) {
-                continue;
+            if (page.States()[i] != 0) {
+                Record& record = page[i];
+                record.texts =
+                    fresh.Store(std::string_view(record.texts, TextBytes(record)), {}, {});
             }
-            record.texts = fresh.Store(std::string_view(record.texts, TextBytes(record)), {}, {});
         }
     }
     texts = std::move(fresh);
@@ -184,20 +192,28 @@ void COrderTable::Place(std::int32_t id, Kind kind, std::string_view title,
     record.companyLength = TextLength(company);
     record.effort = effort;
     record.employeeIdOrCost = employeeIdOrCost;
-    record.kind = kind;
-    const auto page = static_cast<std::size_t>(id >> kPageBits);
-    if (page >= pages.size()) {
-        pages.resize(page + 1);
+    const auto index = static_cast<std::size_t>(id >> kPageBits);
+    if (index >= pages.size()) {
+        pages.resize(index + 1);
     }
-    if (!pages[page]) {
-        pages[page] = Page::Make();
+    if (!pages[index]) {
+        pages[index] = Page::Make();
     }
     record.texts = texts.Store(title, costCentre, company);
-    Record& slot = pages[page][id & (kPageSize - 1)];
-    if (slot.kind != Kind::Free) {
-        Free(slot);
+    Page& page = pages[index];
+    const std::int32_t at = id & (kPageSize - 1);
+    if (page.States()[at] != 0) {
+        // Replaced: the order before goes.
+        const std::size_t bytes = TextBytes(page[at]);
+        texts.Release(bytes);
+        page.textBytes -= bytes;
+        --page.orders;
+        --orderCount;
     }
-    slot = record;
+    page[at] = record;
+    page.States()[at] = SlotState(kind, StatusAssigned);
+    page.textBytes += TextBytes(record);
+    ++page.orders;
     ++orderCount;
     slotCount = std::max(slotCount, id + 1);
     if (id == freeFrom) {
@@ -240,7 +256,7 @@ std::int32_t COrderTable::LowestFreeId() const {
         if (page >= pages.size() || !pages[page]) {
             break;
         }
-        if (pages[page][id & (kPageSize - 1)].kind == Kind::Free) {
+        if (pages[page].States()[id & (kPageSize - 1)] == 0) {
             break;
         }
         ++id;

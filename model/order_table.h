@@ -72,7 +72,17 @@ class COrderTable {
   private:
     enum class Kind : std::uint8_t { Free, Internal, External };
 
-    // One order; its three texts lie back to back in the arena, from texts on.
+    // The kind and state of a slot in one byte, kept apart from the records: a walk over the
+    // slots, a mark of every order and a purge touch one byte per slot, not a whole record.
+    // 0 is a free slot.
+    static constexpr std::uint8_t SlotState(Kind kind, std::int32_t status) {
+        return static_cast<std::uint8_t>((static_cast<unsigned>(kind) << 6) |
+                                         static_cast<unsigned>(status));
+    }
+    static constexpr Kind KindOf(std::uint8_t state) { return static_cast<Kind>(state >> 6); }
+    static constexpr std::int32_t StatusOf(std::uint8_t state) { return state & 0x3F; }
+
+    // One order's values; its three texts lie back to back in the arena, from texts on.
     struct Record {
         const char* texts = nullptr;
         std::uint32_t titleLength = 0;
@@ -80,46 +90,51 @@ class COrderTable {
         std::uint32_t companyLength = 0;
         std::int32_t effort = 0;
         std::int32_t employeeIdOrCost = 0;
-        std::uint8_t status = StatusAssigned;
-        Kind kind = Kind::Free;
     };
 
     // Slots come in pages of a fixed size: growing never moves the records, a page without an
     // order takes no memory, and one with none left can be given back.
     static constexpr int kPageBits = 16;
     static constexpr std::int32_t kPageSize = std::int32_t{1} << kPageBits;
-    // The records of a page, or none at all.
+    // The records and slot states of a page, or none at all.
     class Page {
       public:
-        // A page of empty records.
+        // A page of free slots.
         static Page Make();
         explicit operator bool() const { return block != nullptr; }
-        void reset() { block.reset(); }
+        void reset();
         Record& operator[](std::int32_t i) { return Records()[i]; }
         const Record& operator[](std::int32_t i) const {
             return reinterpret_cast<const Record*>(block.get())[i];
         }
+        std::uint8_t* States() { return states.get(); }
+        const std::uint8_t* States() const { return states.get(); }
+
+        // Orders in the page and the bytes of their texts.
+        std::int32_t orders = 0;
+        std::size_t textBytes = 0;
 
       private:
         Record* Records() { return reinterpret_cast<Record*>(block.get()); }
         LargeBlock block;
+        std::unique_ptr<std::uint8_t[]> states;
     };
 
-    // Every occupied slot as visit(id, record).
+    // Every occupied slot as visit(id, record, state).
     template <typename Visit>
     void ForEachRecordAscending(Visit&& visit) const;
     template <typename Visit>
     void ForEachRecordDescending(Visit&& visit) const;
-    const Record* Slot(std::int32_t id) const;
-    Record* Slot(std::int32_t id);
+    // The state byte of a slot; nullptr for a slot without a page or outside the table.
+    const std::uint8_t* StateOf(std::int32_t id) const;
+    std::uint8_t* StateOf(std::int32_t id);
     void Place(std::int32_t id, Kind kind, std::string_view title, std::string_view costCentre,
                std::string_view company, std::int32_t effort, std::int32_t employeeIdOrCost);
     static std::size_t TextBytes(const Record& record);
-    void Free(Record& record);
     void CompactTexts();
+    static OrderView ViewOf(std::int32_t id, const Record& record, std::uint8_t state);
     // GetData of one record; clearCompany empties company for an internal order as well.
-    static OrderView ViewOf(std::int32_t id, const Record& record);
-    static void CopyOut(std::int32_t id, const Record& record, OrderData& data, bool clearCompany);
+    static void CopyOut(const OrderView& view, Kind kind, OrderData& data, bool clearCompany);
 
     CBudget budget;
     // Not named "slots": Qt defines that word as a macro in every file that includes its headers.
@@ -134,13 +149,15 @@ class COrderTable {
 template <typename Visit>
 void COrderTable::ForEachRecordAscending(Visit&& visit) const {
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (!pages[p]) {
+        const Page& page = pages[p];
+        if (!page) {
             continue;
         }
         const auto base = static_cast<std::int32_t>(p << kPageBits);
+        const std::uint8_t* states = page.States();
         for (std::int32_t i = 0; i < kPageSize; ++i) {
-            if (pages[p][i].kind != Kind::Free) {
-                visit(base + i, pages[p][i]);
+            if (states[i] != 0) {
+                visit(base + i, page[i], states[i]);
             }
         }
     }
@@ -149,13 +166,15 @@ void COrderTable::ForEachRecordAscending(Visit&& visit) const {
 template <typename Visit>
 void COrderTable::ForEachRecordDescending(Visit&& visit) const {
     for (std::size_t p = pages.size(); p-- > 0;) {
-        if (!pages[p]) {
+        const Page& page = pages[p];
+        if (!page) {
             continue;
         }
         const auto base = static_cast<std::int32_t>(p << kPageBits);
+        const std::uint8_t* states = page.States();
         for (std::int32_t i = kPageSize; i-- > 0;) {
-            if (pages[p][i].kind != Kind::Free) {
-                visit(base + i, pages[p][i]);
+            if (states[i] != 0) {
+                visit(base + i, page[i], states[i]);
             }
         }
     }
@@ -163,14 +182,26 @@ void COrderTable::ForEachRecordDescending(Visit&& visit) const {
 
 template <typename Visit>
 void COrderTable::ForEachOrderIdAscending(Visit&& visit) const {
-    ForEachRecordAscending([&visit](std::int32_t id, const Record&) { visit(id); });
+    // The states alone: no record is read.
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (!pages[p]) {
+            continue;
+        }
+        const auto base = static_cast<std::int32_t>(p << kPageBits);
+        const std::uint8_t* states = pages[p].States();
+        for (std::int32_t i = 0; i < kPageSize; ++i) {
+            if (states[i] != 0) {
+                visit(base + i);
+            }
+        }
+    }
 }
 
 template <typename Visit>
 void COrderTable::ForEachOrderAscending(Visit&& visit) const {
     OrderData data;
-    ForEachRecordAscending([&](std::int32_t id, const Record& record) {
-        CopyOut(id, record, data, true);
+    ForEachRecordAscending([&](std::int32_t id, const Record& record, std::uint8_t state) {
+        CopyOut(ViewOf(id, record, state), KindOf(state), data, true);
         visit(static_cast<const OrderData&>(data));
     });
 }
@@ -178,15 +209,15 @@ void COrderTable::ForEachOrderAscending(Visit&& visit) const {
 template <typename Visit>
 void COrderTable::ForEachOrderDescending(Visit&& visit) const {
     OrderData data;
-    ForEachRecordDescending([&](std::int32_t id, const Record& record) {
-        CopyOut(id, record, data, true);
+    ForEachRecordDescending([&](std::int32_t id, const Record& record, std::uint8_t state) {
+        CopyOut(ViewOf(id, record, state), KindOf(state), data, true);
         visit(static_cast<const OrderData&>(data));
     });
 }
 
 template <typename Visit>
 void COrderTable::ForEachOrderViewDescending(Visit&& visit) const {
-    ForEachRecordDescending([&](std::int32_t id, const Record& record) {
-        visit(static_cast<const OrderView&>(ViewOf(id, record)));
+    ForEachRecordDescending([&](std::int32_t id, const Record& record, std::uint8_t state) {
+        visit(static_cast<const OrderView&>(ViewOf(id, record, state)));
     });
 }
