@@ -1,15 +1,24 @@
 // The program's own start-up, ended at the first paint of its main window: the same
 // application object as the program, with an empty document. Given a file, it ends at the
-// first paint of the list's rows instead.
+// first paint of the list's rows instead; with ZELMORA_PROBE_CLOSE set it then closes the
+// window as its close button does and prints the seconds from there to the end of the program.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "app/zelmora_app.h"
 #include "bench/first_paint.h"
 
 namespace {
+
+std::optional<std::chrono::steady_clock::time_point> closeStart;
 
 class CProbeApp : public CZelmoraApp {
   public:
@@ -23,7 +32,18 @@ class CProbeApp : public CZelmoraApp {
                 painted = list->viewport();
             }
         }
-        bench::ExitAtFirstPaint(painted);
+        if (std::getenv("ZELMORA_PROBE_CLOSE") == nullptr) {
+            bench::ExitAtFirstPaint(painted);
+            return true;
+        }
+        QWidget* window = m_pMainWnd;
+        bench::AtFirstPaint(painted, [window] {
+            // Once the paint is done.
+            QTimer::singleShot(0, window, [window] {
+                closeStart = std::chrono::steady_clock::now();
+                window->close();
+            });
+        });
         return true;
     }
 };
@@ -33,5 +53,11 @@ class CProbeApp : public CZelmoraApp {
 CProbeApp theApp;
 
 int main(int argc, char** argv) {
-    return platform::AfxWinMain(argc, argv);
+    const int code = platform::AfxWinMain(argc, argv);
+    if (closeStart) {
+        const std::chrono::duration<double> closing =
+            std::chrono::steady_clock::now() - *closeStart;
+        std::printf("%.6f\n", closing.count());
+    }
+    return code;
 }

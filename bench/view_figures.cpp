@@ -116,8 +116,9 @@ bool MeasureView(const std::string& zmr, int reps, ViewFigures& f) {
         return false;
     }
 
-    // As the new-order command adds one: to the table, then its row at the top as typed.
-    f.addRow = Best(reps, [&] {
+    // As the new-order command adds one: to the table, then its row at the top as typed. The
+    // first one after the fill stands apart: the list may have to make room for it.
+    const auto addRow = [&] {
         COrderTable& table = document.m_orderTable;
         const std::int32_t id = table.LowestFreeId();
         table.AddInternal(id, "Neuer Auftrag", "Technik", 5, 1);
@@ -127,7 +128,13 @@ bool MeasureView(const std::string& zmr, int reps, ViewFigures& f) {
         list.SetItemText(0, 3, "5");
         list.SetItemText(0, 4, "vergeben");
         shown.Paint();
-    });
+    };
+    {
+        const auto start = Clock::now();
+        addRow();
+        f.firstAddRow = SecondsSince(start);
+    }
+    f.addRow = Best(reps, addRow);
 
     // As the delete-completed command does it, on the document as opened (a quarter of the
     // generated orders are done): the purge leaves gaps, and the refill must map around them.

@@ -14,6 +14,7 @@ struct ViewFigures {
     double refillAfterNew = -1;  // the initial update after New, over a full list
     double scrollPaint = -1;     // jump to the last row and paint the visible rows
     double lastRowLookup = -1;   // select the last row, find its order and read it
+    double firstAddRow = -1;     // the first such order after the fill
     double addRow = -1;          // one order added to the table and its row at the top, painted
     double deleteDone = -1;      // the delete-completed command: purge, refill, paint
 };

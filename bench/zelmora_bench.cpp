@@ -49,6 +49,8 @@ struct Figures {
     double freshFloor = -1, freshOpen = -1, freshClose = -1, freshResave = -1, freshCopy = -1;
     // The window started with the file, to its first rows painted (whole process).
     double windowWithFile = -1, windowFloor = -1;
+    // Closing that window, from the close to the end of the program (median).
+    double windowClose = -1;
     double rssPerOrder = -1;
     double rssAfterNewPerOrder = -1;
     double rssListedPerOrder = -1;
@@ -350,6 +352,13 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
             f.windowWithFile = window[0];
             f.windowFloor = window[1];
         }
+        const std::vector<double> closing =
+            MedianChildren({{ProbePath("zelmora_startup_app"), zmr}}, freshRuns,
+                           {"QT_QPA_PLATFORM=offscreen", "HOME=" + home,
+                            "XDG_CONFIG_HOME=" + home + "/config", "ZELMORA_PROBE_CLOSE=1"});
+        if (closing.size() == 1) {
+            f.windowClose = closing[0];
+        }
     }
     return true;
 }
@@ -419,8 +428,10 @@ void Print(const Figures& f) {
                     "scroll top to bottom", f.view.scrollPaint * 1e3);
         std::printf("  %-22s %10.3f ms   (select it, paint, find and read its order)\n", "last row",
                     f.view.lastRowLookup * 1e3);
+        std::printf("  %-22s %10.3f ms   (the first after the fill)\n", "add one order, listed",
+                    f.view.firstAddRow * 1e3);
         std::printf("  %-22s %10.3f ms   (to the table and at the top of the list, painted)\n",
-                    "add one order, listed", f.view.addRow * 1e3);
+                    "add one more, listed", f.view.addRow * 1e3);
         Line("delete completed", f.view.deleteDone, n,
              Ratio("open", f.view.deleteDone, f.open) + "  (purge, refill, paint)");
     }
@@ -428,6 +439,10 @@ void Print(const Figures& f) {
         Line("window with file", f.windowWithFile, n,
              Ratio("read+walk", f.windowWithFile, f.windowFloor) +
                  "  (whole processes, to the first rows painted)");
+    }
+    if (f.windowClose >= 0) {
+        std::printf("  %-22s %10.3f ms   (from the close to the end of the program)\n",
+                    "close window with file", f.windowClose * 1e3);
     }
     if (f.rssPerOrder >= 0) {
         std::printf("  %-22s %10.1f B/order\n", "resident, open", f.rssPerOrder);
@@ -441,28 +456,56 @@ void Print(const Figures& f) {
     }
 }
 
+// Per-order time of each size against the first size of at least 100 000 orders (smaller ones
+// are mostly fixed costs), 1.0 being linear; the single-order figures against their own time
+// there, 1.0 being independent of the size.
 void PrintLinearity(const std::vector<Figures>& all) {
-    if (all.size() < 2) {
+    std::size_t base = 0;
+    while (base + 1 < all.size() && all[base].orders < 100000) {
+        ++base;
+    }
+    if (base + 1 >= all.size()) {
         return;
     }
-    const Figures& small = all[all.size() - 2];
-    const Figures& large = all.back();
-    auto per = [](double s, const Figures& f) { return s / f.orders; };
-    std::printf("\nper-order time at %d against %d orders (1.0 = linear):\n", large.orders,
-                small.orders);
-    const std::pair<const char*, double Figures::*> items[] = {
-        {"open", &Figures::open},   {"save", &Figures::save},         {"reset", &Figures::reset},
-        {"purge", &Figures::purge}, {"lowest", &Figures::lowestFree},
+    const Figures& from = all[base];
+    using Get = double (*)(const Figures&);
+    const std::pair<const char*, Get> perOrder[] = {
+        {"open", [](const Figures& f) { return f.open; }},
+        {"fresh-open", [](const Figures& f) { return f.freshOpen; }},
+        {"resave", [](const Figures& f) { return f.freshResave; }},
+        {"save", [](const Figures& f) { return f.save; }},
+        {"new", [](const Figures& f) { return f.reset; }},
+        {"purge", [](const Figures& f) { return f.purge; }},
+        {"first-fill", [](const Figures& f) { return f.view.firstFill; }},
+        {"fill", [](const Figures& f) { return f.view.fill; }},
+        {"delete-done", [](const Figures& f) { return f.view.deleteDone; }},
+        {"window", [](const Figures& f) { return f.windowWithFile; }},
+        {"close", [](const Figures& f) { return f.windowClose; }},
     };
-    for (const auto& [name, member] : items) {
-        std::printf("  %s=%.2f", name, per(large.*member, large) / per(small.*member, small));
+    const std::pair<const char*, Get> single[] = {
+        {"add-one", [](const Figures& f) { return f.view.addRow; }},
+        {"first-add", [](const Figures& f) { return f.view.firstAddRow; }},
+        {"scroll", [](const Figures& f) { return f.view.scrollPaint; }},
+        {"last-row", [](const Figures& f) { return f.view.lastRowLookup; }},
+    };
+    for (std::size_t i = base + 1; i < all.size(); ++i) {
+        const Figures& to = all[i];
+        std::printf("\nper-order time at %d against %d orders (1.0 = linear):\n ", to.orders,
+                    from.orders);
+        for (const auto& [name, get] : perOrder) {
+            if (get(from) > 0 && get(to) >= 0) {
+                std::printf(" %s=%.2f", name, (get(to) / to.orders) / (get(from) / from.orders));
+            }
+        }
+        std::printf("\nsingle-order time at %d against %d orders (1.0 = independent):\n ",
+                    to.orders, from.orders);
+        for (const auto& [name, get] : single) {
+            if (get(from) > 0 && get(to) >= 0) {
+                std::printf(" %s=%.2f", name, get(to) / get(from));
+            }
+        }
+        std::printf("\n");
     }
-    if (large.view.fill > 0 && small.view.fill > 0) {
-        std::printf("  fill=%.2f  refill=%.2f",
-                    per(large.view.fill, large) / per(small.view.fill, small),
-                    per(large.view.refillAfterNew, large) / per(small.view.refillAfterNew, small));
-    }
-    std::printf("\n");
 }
 
 void PrintStartup(const Startup& s, const char* platform) {
@@ -485,7 +528,7 @@ std::string Figure(const char* name, double value, const char* format) {
     return text;
 }
 
-void PrintRatios(const Figures& f, const Startup& s) {
+void PrintRatios(const Figures& f, const Startup& s, const Startup& x) {
     std::string line = "RATIOS";
     line += Figure("open/walk", f.open / f.walk, " %s=%.2f");
     line +=
@@ -499,15 +542,19 @@ void PrintRatios(const Figures& f, const Startup& s) {
     line += Figure("fill/open", f.view.fill < 0 ? -1 : f.view.fill / f.open, " %s=%.2f");
     line += Figure("first-fill/open", f.view.firstFill < 0 ? -1 : f.view.firstFill / f.open,
                    " %s=%.2f");
+    line +=
+        Figure("first-add", f.view.firstAddRow < 0 ? -1 : f.view.firstAddRow * 1e3, " %s=%.2fms");
     line += Figure("add-one", f.view.addRow < 0 ? -1 : f.view.addRow * 1e3, " %s=%.2fms");
     line += Figure("new", f.reset * 1e3, " %s=%.1fms");
     line +=
         Figure("delete-done", f.view.deleteDone < 0 ? -1 : f.view.deleteDone * 1e3, " %s=%.1fms");
-    line += Figure("close", f.freshClose < 0 ? -1 : f.freshClose * 1e3, " %s=%.1fms");
+    line += Figure("drop", f.freshClose < 0 ? -1 : f.freshClose * 1e3, " %s=%.1fms");
+    line += Figure("close", f.windowClose < 0 ? -1 : f.windowClose * 1e3, " %s=%.1fms");
     line += Figure("rss-after-new/order", f.rssAfterNewPerOrder, " %s=%.1fB");
     line += Figure("rss/order", f.rssPerOrder, " %s=%.0fB");
     line += Figure("rss+list/order", f.rssListedPerOrder, " %s=%.0fB");
     line += Figure("startup", s.app < 0 ? -1 : s.app / s.qt, " %s=%.2f");
+    line += Figure("startup-x", x.app < 0 ? -1 : x.app / x.qt, " %s=%.2f");
     std::printf("\n%s\n", line.c_str());
 }
 
@@ -596,14 +643,16 @@ int main(int argc, char** argv) {
     }
     PrintLinearity(all);
     Startup startup;
+    Startup onX;
     if (bench::ViewAvailable()) {
         startup = MeasureStartup(dir.path(), options.smoke ? 1 : 15, "offscreen");
         PrintStartup(startup, "offscreen");
         // On an X server too, when there is one (scripts/bench.sh starts a virtual one).
         if (!options.smoke && std::getenv("DISPLAY") != nullptr) {
-            PrintStartup(MeasureStartup(dir.path(), 15, "xcb"), "X server");
+            onX = MeasureStartup(dir.path(), 15, "xcb");
+            PrintStartup(onX, "X server");
         }
     }
-    PrintRatios(all.back(), startup);
+    PrintRatios(all.back(), startup, onX);
     return 0;
 }

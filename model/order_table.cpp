@@ -124,14 +124,18 @@ void COrderTable::PurgeDone() {
         std::uint8_t* states = page.States();
         const auto base = static_cast<std::int32_t>(p << kPageBits);
         // A page of done orders goes as a whole: its states tell, and its text bytes are known
-        // without reading a record.
+        // without reading a record. The done slots are found eight at a time.
+        constexpr std::uint64_t kStatusBits = 0x3F3F3F3F3F3F3F3FULL;
+        constexpr std::uint64_t kDone = 0x0101010101010101ULL * StatusDone;
         std::int32_t done = 0;
         std::int32_t lowestDone = kPageSize;
-        for (std::int32_t i = kPageSize; i-- > 0;) {
-            if (states[i] != 0 && StatusOf(states[i]) == StatusDone) {
-                ++done;
-                lowestDone = i;
+        for (std::int32_t i = 0; i < kPageSize; i += slot_masks::kWidth) {
+            const std::uint64_t mask =
+                slot_masks::Equal(slot_masks::Load(states + i), kStatusBits, kDone);
+            if (mask != 0 && lowestDone == kPageSize) {
+                lowestDone = i + slot_masks::Lowest(mask);
             }
+            done += slot_masks::Count(mask);
         }
         if (done == 0) {
             anyLeft = anyLeft || page.orders > 0;
@@ -145,14 +149,18 @@ void COrderTable::PurgeDone() {
             page.reset();
             continue;
         }
-        for (std::int32_t i = lowestDone; i < kPageSize; ++i) {
-            if (states[i] != 0 && StatusOf(states[i]) == StatusDone) {
-                const std::size_t bytes = TextBytes(page[i]);
-                texts.Release(bytes);
-                page.textBytes -= bytes;
-                states[i] = 0;
-            }
+        std::size_t releasedBytes = 0;
+        for (std::int32_t i = lowestDone & ~(slot_masks::kWidth - 1); i < kPageSize;
+             i += slot_masks::kWidth) {
+            const std::uint64_t mask =
+                slot_masks::Equal(slot_masks::Load(states + i), kStatusBits, kDone);
+            slot_masks::EachUp(mask, [&](int k) {
+                releasedBytes += TextBytes(page[i + k]);
+                states[i + k] = 0;
+            });
         }
+        texts.Release(releasedBytes);
+        page.textBytes -= releasedBytes;
         page.orders -= done;
         anyLeft = true;
     }

@@ -9,6 +9,7 @@
 #include "model/large_blocks.h"
 #include "model/order_data.h"
 #include "model/order_status.h"
+#include "model/slot_masks.h"
 #include "model/text_arena.h"
 
 // The whole model of a document: the budget and a growable array of order slots whose index is
@@ -155,10 +156,9 @@ void COrderTable::ForEachRecordAscending(Visit&& visit) const {
         }
         const auto base = static_cast<std::int32_t>(p << kPageBits);
         const std::uint8_t* states = page.States();
-        for (std::int32_t i = 0; i < kPageSize; ++i) {
-            if (states[i] != 0) {
-                visit(base + i, page[i], states[i]);
-            }
+        for (std::int32_t i = 0; i < kPageSize; i += slot_masks::kWidth) {
+            slot_masks::EachUp(slot_masks::NonZero(slot_masks::Load(states + i)),
+                               [&](int k) { visit(base + i + k, page[i + k], states[i + k]); });
         }
     }
 }
@@ -172,10 +172,9 @@ void COrderTable::ForEachRecordDescending(Visit&& visit) const {
         }
         const auto base = static_cast<std::int32_t>(p << kPageBits);
         const std::uint8_t* states = page.States();
-        for (std::int32_t i = kPageSize; i-- > 0;) {
-            if (states[i] != 0) {
-                visit(base + i, page[i], states[i]);
-            }
+        for (std::int32_t i = kPageSize - slot_masks::kWidth; i >= 0; i -= slot_masks::kWidth) {
+            slot_masks::EachDown(slot_masks::NonZero(slot_masks::Load(states + i)),
+                                 [&](int k) { visit(base + i + k, page[i + k], states[i + k]); });
         }
     }
 }
@@ -189,10 +188,9 @@ void COrderTable::ForEachOrderIdAscending(Visit&& visit) const {
         }
         const auto base = static_cast<std::int32_t>(p << kPageBits);
         const std::uint8_t* states = pages[p].States();
-        for (std::int32_t i = 0; i < kPageSize; ++i) {
-            if (states[i] != 0) {
-                visit(base + i);
-            }
+        for (std::int32_t i = 0; i < kPageSize; i += slot_masks::kWidth) {
+            slot_masks::EachUp(slot_masks::NonZero(slot_masks::Load(states + i)),
+                               [&](int k) { visit(base + i + k); });
         }
     }
 }

@@ -265,6 +265,34 @@ TEST_F(OrderTableAtScale, TextsSurvivePurgesAndOverwrites) {
     EXPECT_EQ(table.LastIndex(), kOrders - 1);
 }
 
+TEST_F(OrderTableAtScale, PurgeTakesEveryDoneOrderOfEitherKindAndNoOther) {
+    Fill();
+    // Runs of done orders of every length across page borders, among orders in every other
+    // state: the purge finds them eight slots at a time.
+    std::vector<bool> done(kOrders);
+    for (std::int32_t id = 0; id < kOrders; ++id) {
+        done[id] = (id / 3) % 5 == 1 || id % 11 == 0 || id == 65535 || id == 65536;
+        table.SetStatus(done[id] ? StatusDone : id % 3, id);
+    }
+    table.PurgeDone();
+    std::int32_t left = 0;
+    std::int32_t previous = kOrders;
+    table.ForEachOrderDescending([&](const OrderData& data) {
+        EXPECT_FALSE(done[data.id]) << data.id;
+        EXPECT_LT(data.id, previous);
+        EXPECT_EQ(data.status, data.id % 3) << data.id;
+        EXPECT_EQ(data.title, Title(data.id)) << data.id;
+        previous = data.id;
+        ++left;
+    });
+    EXPECT_EQ(left, std::count(done.begin(), done.end(), false));
+    EXPECT_EQ(table.OrderCount(), left);
+    EXPECT_EQ(table.LowestFreeId(), 0);
+    for (const std::int32_t id : {0, 3, 65535, 65536, kOrders - 1}) {
+        EXPECT_EQ(table.IsFree(id), done[id]) << id;
+    }
+}
+
 TEST_F(OrderTableAtScale, LowestFreeIdFollowsPurgesAndAdds) {
     Fill();
     EXPECT_EQ(table.LowestFreeId(), kOrders);
