@@ -257,6 +257,28 @@ bool COrderTable::AddExternal(std::int32_t id, std::string_view title, std::stri
     return true;
 }
 
+void COrderTable::OccupiedBits(std::vector<std::uint64_t>& bits) const {
+    bits.assign((static_cast<std::size_t>(slotCount) + 63) / 64, 0);
+    constexpr std::size_t kWordsPerPage = kPageSize / 64;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (!pages[p]) {
+            continue;
+        }
+        const std::uint8_t* states = pages[p].States();
+        const std::size_t first = p * kWordsPerPage;
+        const std::size_t end = std::min(bits.size(), first + kWordsPerPage);
+        for (std::size_t w = first; w < end; ++w) {
+            std::uint64_t word = 0;
+            for (int part = 0; part < 8; ++part) {
+                const std::uint64_t mask = slot_masks::NonZero(slot_masks::Load(states));
+                word |= slot_masks::Gather(mask) << (8 * part);
+                states += slot_masks::kWidth;
+            }
+            bits[w] = word;
+        }
+    }
+}
+
 std::int32_t COrderTable::LowestFreeId() const {
     std::int32_t id = freeFrom;
     while (id < slotCount) {

@@ -65,6 +65,10 @@ class COrderTable {
     template <typename Visit>
     void ForEachOrderIdAscending(Visit&& visit) const;
 
+    // Bit i of bits[i / 64] set for every occupied slot i, 0 for the rest; as many words as the
+    // slots need.
+    void OccupiedBits(std::vector<std::uint64_t>& bits) const;
+
     // Read-only view of the budget, for reports and tests.
     std::int32_t RemainingBudget() const { return budget.Remaining(); }
 

@@ -41,6 +41,12 @@ inline int Count(std::uint64_t mask) {
     return static_cast<int>(((mask >> 7) * 0x0101010101010101ULL) >> 56);
 }
 
+// The mask as eight bits, slot k in bit k.
+inline std::uint64_t Gather(std::uint64_t mask) {
+    // Each slot's bit lands on its own place in the top byte; no two products overlap.
+    return ((mask >> 7) * 0x0102040810204080ULL) >> 56;
+}
+
 // The slot of the lowest and of the highest bit of a mask that is not 0.
 inline int Lowest(std::uint64_t mask) {
     return std::countr_zero(mask) >> 3;

@@ -40,14 +40,13 @@ void CZelmoraView::OnInitialUpdate() {
 
 std::size_t CZelmoraView::COrderRows::Take(const COrderTable* orders) {
     table = orders;
-    ids.clear();
+    ids.Clear();
     if (table == nullptr) {
         return 0;
     }
     const auto count = static_cast<std::size_t>(table->OrderCount());
     if (static_cast<std::int64_t>(count) != std::int64_t{table->LastIndex()} + 1) {
-        ids.reserve(count);
-        table->ForEachOrderIdAscending([this](std::int32_t id) { ids.push_back(id); });
+        ids.Take(*table);
     }
     return count;
 }
@@ -60,7 +59,7 @@ void CZelmoraView::COrderRows::Cell(std::size_t row, int column, std::string& te
     if (table == nullptr) {
         return;
     }
-    const std::int32_t id = ids.empty() ? static_cast<std::int32_t>(row) : ids[row];
+    const std::int32_t id = ids.Empty() ? static_cast<std::int32_t>(row) : ids.IdAt(row);
     OrderData order;
     table->GetData(id, order);
     // An order gone since the fill (the table emptied, the list not yet refilled) shows empty.

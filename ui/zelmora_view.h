@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "model/order_ranks.h"
 #include "platform/qt/list_model.h"
 #include "platform/qt/view.h"
 
@@ -61,7 +61,7 @@ class CZelmoraView : public platform::CListView {
         const COrderTable* table = nullptr;
         // The order ID of every row; empty while they are the row numbers (a table without
         // gaps). Its room is kept for the next fill.
-        std::vector<std::int32_t> ids;
+        COrderRanks ids;
     };
 
     COrderRows orderRows;
