@@ -19,7 +19,8 @@ struct Charge {
 // The external orders of the table, descending by ID.
 std::vector<Charge> ExternalCharges(const COrderTable& table) {
     std::vector<Charge> charges;
-    table.ForEachOrderViewDescending([&](const OrderView& data) {
+    // Those without a company are read back as internal ones: the reader charges none of them.
+    table.ForEachExternalViewDescending([&](const OrderView& data) {
         if (!data.company.empty()) {
             charges.push_back({data.id, data.cost, data.effort});
         }

@@ -61,6 +61,10 @@ class COrderTable {
     // The same by descending ID as views into the table, valid during the visit only.
     template <typename Visit>
     void ForEachOrderViewDescending(Visit&& visit) const;
+    // Only the orders added as external, by descending ID, as views: the others' records are
+    // not read.
+    template <typename Visit>
+    void ForEachExternalViewDescending(Visit&& visit) const;
     // Only the IDs of every order, by ascending ID, without copying any text.
     template <typename Visit>
     void ForEachOrderIdAscending(Visit&& visit) const;
@@ -125,11 +129,12 @@ class COrderTable {
         std::unique_ptr<std::uint8_t[]> states;
     };
 
-    // Every occupied slot as visit(id, record, state).
+    // Every occupied slot as visit(id, record, state); the descending walk takes the slots
+    // that pick(eight states) marks, every occupied one unless told otherwise.
     template <typename Visit>
     void ForEachRecordAscending(Visit&& visit) const;
-    template <typename Visit>
-    void ForEachRecordDescending(Visit&& visit) const;
+    template <typename Visit, typename Pick = std::uint64_t (*)(std::uint64_t)>
+    void ForEachRecordDescending(Visit&& visit, Pick pick = &slot_masks::NonZero) const;
     // The state byte of a slot; nullptr for a slot without a page or outside the table.
     const std::uint8_t* StateOf(std::int32_t id) const;
     std::uint8_t* StateOf(std::int32_t id);
@@ -167,8 +172,8 @@ void COrderTable::ForEachRecordAscending(Visit&& visit) const {
     }
 }
 
-template <typename Visit>
-void COrderTable::ForEachRecordDescending(Visit&& visit) const {
+template <typename Visit, typename Pick>
+void COrderTable::ForEachRecordDescending(Visit&& visit, Pick pick) const {
     for (std::size_t p = pages.size(); p-- > 0;) {
         const Page& page = pages[p];
         if (!page) {
@@ -177,7 +182,7 @@ void COrderTable::ForEachRecordDescending(Visit&& visit) const {
         const auto base = static_cast<std::int32_t>(p << kPageBits);
         const std::uint8_t* states = page.States();
         for (std::int32_t i = kPageSize - slot_masks::kWidth; i >= 0; i -= slot_masks::kWidth) {
-            slot_masks::EachDown(slot_masks::NonZero(slot_masks::Load(states + i)),
+            slot_masks::EachDown(pick(slot_masks::Load(states + i)),
                                  [&](int k) { visit(base + i + k, page[i + k], states[i + k]); });
         }
     }
@@ -222,4 +227,16 @@ void COrderTable::ForEachOrderViewDescending(Visit&& visit) const {
     ForEachRecordDescending([&](std::int32_t id, const Record& record, std::uint8_t state) {
         visit(static_cast<const OrderView&>(ViewOf(id, record, state)));
     });
+}
+
+template <typename Visit>
+void COrderTable::ForEachExternalViewDescending(Visit&& visit) const {
+    constexpr std::uint64_t kKindBits = 0x0101010101010101ULL * 0xC0;
+    constexpr std::uint64_t kExternal =
+        0x0101010101010101ULL * SlotState(Kind::External, StatusAssigned);
+    ForEachRecordDescending(
+        [&](std::int32_t id, const Record& record, std::uint8_t state) {
+            visit(static_cast<const OrderView&>(ViewOf(id, record, state)));
+        },
+        [](std::uint64_t states) { return slot_masks::Equal(states, kKindBits, kExternal); });
 }

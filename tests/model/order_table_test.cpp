@@ -232,6 +232,24 @@ TEST_F(OrderTableAtScale, IterationVisitsEveryOrderOnceInBothDirections) {
     EXPECT_EQ(ascending.back(), kOrders + 100000);
 }
 
+TEST_F(OrderTableAtScale, ExternalWalkVisitsTheExternalOrdersOnlyDescending) {
+    Fill();
+    std::vector<std::int32_t> expected;
+    table.ForEachOrderDescending([&](const OrderData& data) {
+        if (!data.company.empty()) {
+            expected.push_back(data.id);
+        }
+    });
+    std::vector<std::int32_t> visited;
+    table.ForEachExternalViewDescending([&](const OrderView& data) {
+        EXPECT_EQ(data.company, "Müller GmbH") << data.id;
+        EXPECT_EQ(data.title, Title(data.id)) << data.id;
+        visited.push_back(data.id);
+    });
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(visited.size(), static_cast<std::size_t>(kOrders / 7));
+}
+
 TEST_F(OrderTableAtScale, TextsSurvivePurgesAndOverwrites) {
     Fill();
     // Every other order done and purged, the rest overwritten twice: old texts pile up and are
