@@ -1,6 +1,7 @@
 #include "bench/view_figures.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScrollBar>
 
 #include <cstdio>
@@ -17,6 +18,18 @@ namespace bench {
 
 namespace {
 
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // The view on a window of its own, as the frame would hold it.
 struct ShownView {
     explicit ShownView(CZelmoraDoc& document) {
@@ -26,16 +39,26 @@ struct ShownView {
         view.Create(cs, nullptr);
         view.GetWindow()->resize(800, 600);
         view.GetWindow()->show();
+        view.GetListCtrl().viewport()->installEventFilter(&counter);
         view.OnInitialUpdate();
         Paint();
     }
-    ~ShownView() { view.GetWindow()->hide(); }
-
-    void Paint() {
-        QApplication::processEvents();
-        view.GetListCtrl().viewport()->repaint();
+    ~ShownView() {
+        view.GetListCtrl().viewport()->removeEventFilter(&counter);
+        view.GetWindow()->hide();
     }
 
+    // What is pending (layouts, the update a change asked for), then the rows painted once:
+    // by the pending update, or else asked for here.
+    void Paint() {
+        const int before = counter.paints;
+        QApplication::processEvents();
+        if (counter.paints == before) {
+            view.GetListCtrl().viewport()->repaint();
+        }
+    }
+
+    PaintCounter counter;
     CZelmoraView view;
 };
 
