@@ -133,8 +133,11 @@ class COrderTable {
     // that pick(eight states) marks, every occupied one unless told otherwise.
     template <typename Visit>
     void ForEachRecordAscending(Visit&& visit) const;
-    template <typename Visit, typename Pick = std::uint64_t (*)(std::uint64_t)>
-    void ForEachRecordDescending(Visit&& visit, Pick pick = &slot_masks::NonZero) const;
+    struct Occupied {
+        std::uint64_t operator()(std::uint64_t states) const { return slot_masks::NonZero(states); }
+    };
+    template <typename Visit, typename Pick = Occupied>
+    void ForEachRecordDescending(Visit&& visit, Pick pick = {}) const;
     // The state byte of a slot; nullptr for a slot without a page or outside the table.
     const std::uint8_t* StateOf(std::int32_t id) const;
     std::uint8_t* StateOf(std::int32_t id);
