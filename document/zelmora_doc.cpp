@@ -77,10 +77,7 @@ void CZelmoraDoc::Store(platform::CArchive& ar) {
         // One record reused for every order keeps the texts' storage from one order to the next.
         OrderData data;
         for (const std::int32_t id : *order) {
-            // GetData writes every field except an internal order's company, so clearing that
-            // one leaves the record as a fresh one would be.
-            data.company.clear();
-            m_orderTable.GetData(id, data);
+            m_orderTable.GetOrder(id, data);
             StoreRecord(ar, data);
         }
         return;
