@@ -50,7 +50,7 @@ class CZelmoraView : public platform::CListView {
   private:
     // The rows of a fill, read from the table whenever they are shown instead of held as
     // copies: they show what the table holds, as a fill would have written it.
-    class COrderRows : public platform::CListRowSource {
+    class COrderRows : public platform::ListRowSource {
       public:
         // Takes every order of the table as a row, by ascending ID; returns how many.
         std::size_t Take(const COrderTable* orders);
