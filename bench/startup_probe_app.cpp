@@ -17,9 +17,9 @@ class CProbeApp : public CZelmoraApp {
         if (!CZelmoraApp::InitInstance()) {
             return false;
         }
-        QWidget* painted = m_pMainWnd;
+        QWidget* painted = GetMainWnd();
         if (QCoreApplication::arguments().size() > 1) {
-            if (auto* list = m_pMainWnd->findChild<QAbstractItemView*>()) {
+            if (auto* list = GetMainWnd()->findChild<QAbstractItemView*>()) {
                 painted = list->viewport();
             }
         }

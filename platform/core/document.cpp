@@ -205,15 +205,9 @@ bool CDocument::DoFileSave() {
 bool CDocument::DoSave(const std::string& path, bool replace) {
     std::string target = path;
     if (target.empty()) {
-        FileDialogRequest request;
-        request.title = "Speichern unter";
+        FileDialogRequest request =
+            DocumentFileRequest("Speichern unter", fileFilter, defaultExtension, DialogOwner());
         request.initialName = pathName.empty() ? title : pathName;
-        if (!fileFilter.empty()) {
-            request.filters.push_back(fileFilter);
-        }
-        request.filters.push_back("Alle Dateien (*)");
-        request.defaultSuffix = defaultExtension;
-        request.owner = DialogOwner();
         auto chosen = Services().GetSaveFileName(request);
         if (!chosen || chosen->empty()) {
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -43,6 +44,11 @@ struct FileDialogRequest {
     void* owner = nullptr;
 };
 
+// The request of a dialog that opens or saves documents: titled title, the documents' filter
+// first (when there is one), then every file; a name without a suffix gets defaultSuffix.
+FileDialogRequest DocumentFileRequest(std::string title, const std::string& filter,
+                                      std::string defaultSuffix, void* owner);
+
 class IServices {
   public:
     virtual ~IServices() = default;
@@ -72,13 +78,24 @@ class ScopedServices {
     IServices* previous;
 };
 
-// Writes each message box as one line "caption: text" to standard error; answers defaults;
-// file dialogs are always cancelled.
+// Services for a program without a window: each message box becomes one line on a stream
+// (standard error unless told otherwise), every question gets its default answer and file
+// dialogs are cancelled. The line is "caption: text" with line breaks as spaces, unless a
+// program's own services word it otherwise (zmr's do).
 class StderrServices : public IServices {
   public:
-    int MessageBox(const MessageBoxRequest& request) override;
-    std::optional<std::string> GetOpenFileName(const FileDialogRequest& request) override;
-    std::optional<std::string> GetSaveFileName(const FileDialogRequest& request) override;
+    explicit StderrServices(std::FILE* errors = stderr) : errors(errors) {}
+
+    int MessageBox(const MessageBoxRequest& request) final;
+    std::optional<std::string> GetOpenFileName(const FileDialogRequest& request) final;
+    std::optional<std::string> GetSaveFileName(const FileDialogRequest& request) final;
+
+  protected:
+    // The line for a message box (without its line break), given the answer it gets.
+    virtual std::string Line(const MessageBoxRequest& request, int answer);
+
+  private:
+    std::FILE* errors;
 };
 
 // Records every request and answers from queues filled in advance ("next answer" hooks);

@@ -84,7 +84,8 @@ class CWinApp : public CCmdTarget {
     // Destroys the windows and the document while the Qt application still exists.
     void CloseAllDocuments();
 
-    CFrameWnd* m_pMainWnd = nullptr;
+    // The main window (AfxGetMainWnd) as the frame it is; null without a frame.
+    CFrameWnd* GetMainWnd() const;
 
   private:
     void ReportSettingsProblem(const std::string& problem);
