@@ -83,10 +83,15 @@ void CZelmoraView::FillList() {
     list.SetRedraw(true);
 }
 
+void CZelmoraView::SetCell(int row, list_rows::Column column, std::string_view text) {
+    GetListCtrl().SetItemText(row, column, text);
+}
+
 std::optional<std::int32_t> CZelmoraView::SelectedOrderId() const {
     const CListCtrl& list = GetListCtrl();
     const int mark = list.GetSelectionMark();
-    return list_rows::OrderIdOfRow(mark, mark == -1 ? std::string() : list.GetItemText(mark, 0));
+    return list_rows::OrderIdOfRow(
+        mark, mark == -1 ? std::string() : list.GetItemText(mark, list_rows::kIdColumn));
 }
 
 void CZelmoraView::OnDraw(platform::CDC* pDC) {

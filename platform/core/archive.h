@@ -51,7 +51,6 @@ class CArchive {
     CArchive& operator=(const CArchive&) = delete;
 
     bool IsStoring() const { return mode == store; }
-    bool IsLoading() const { return mode == load; }
 
     CArchive& operator<<(std::int32_t value) {
         // Inline for the common case of room at hand: a record has five integers.
