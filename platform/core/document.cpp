@@ -172,7 +172,7 @@ void CDocument::SetFileType(std::string filter, std::string extension) {
     defaultExtension = std::move(extension);
 }
 
-void* CDocument::DialogOwner() const {
+WindowHandle CDocument::DialogOwner() const {
     return host != nullptr ? host->DialogOwner() : nullptr;
 }
 

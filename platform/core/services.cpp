@@ -29,7 +29,7 @@ int DefaultAnswer(MessageButtons buttons) {
 }
 
 FileDialogRequest DocumentFileRequest(std::string title, const std::string& filter,
-                                      std::string defaultSuffix, void* owner) {
+                                      std::string defaultSuffix, WindowHandle owner) {
     FileDialogRequest request;
     request.title = std::move(title);
     if (!filter.empty()) {

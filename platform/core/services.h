@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -11,7 +12,26 @@
 // interface so that the model and the document stay free of any window system. The window
 // installs the Qt implementation, zmr one that prints to standard error, tests one that records.
 // Standard library only: the model links this without Qt.
+class QWidget;
+
 namespace platform {
+
+// The window that a message box or file dialog belongs to. The layers below the window system
+// pass it along without knowing what it is; only the Qt services open it (WidgetOf). A null
+// handle is "no window of its own".
+class WindowHandle {
+  public:
+    WindowHandle() = default;
+    WindowHandle(std::nullptr_t) {}
+    WindowHandle(QWidget* window) : window(window) {}
+
+    bool IsNull() const { return window == nullptr; }
+    friend bool operator==(WindowHandle, WindowHandle) = default;
+
+  private:
+    friend QWidget* WidgetOf(WindowHandle handle);
+    QWidget* window = nullptr;
+};
 
 // Button results, numbered as the program's callers expect them.
 constexpr int IDOK = 1;
@@ -32,8 +52,7 @@ struct MessageBoxRequest {
     std::string caption;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
-    // Opaque owner window (a QWidget* for the Qt services), null for "no window".
-    void* owner = nullptr;
+    WindowHandle owner;
 };
 
 struct FileDialogRequest {
@@ -41,13 +60,13 @@ struct FileDialogRequest {
     std::string initialName;           // suggested file name or folder
     std::vector<std::string> filters;  // e.g. "Aufträge (*.zmr)"
     std::string defaultSuffix;         // without the dot
-    void* owner = nullptr;
+    WindowHandle owner;
 };
 
 // The request of a dialog that opens or saves documents: titled title, the documents' filter
 // first (when there is one), then every file; a name without a suffix gets defaultSuffix.
 FileDialogRequest DocumentFileRequest(std::string title, const std::string& filter,
-                                      std::string defaultSuffix, void* owner);
+                                      std::string defaultSuffix, WindowHandle owner);
 
 class IServices {
   public:

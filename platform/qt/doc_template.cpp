@@ -136,7 +136,7 @@ void CSingleDocTemplate::AddToRecentFileList(const std::string& path) {
     }
 }
 
-void* CSingleDocTemplate::DialogOwner() {
+WindowHandle CSingleDocTemplate::DialogOwner() {
     return frame.get();
 }
 

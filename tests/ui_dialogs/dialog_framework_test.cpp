@@ -309,7 +309,7 @@ TEST_F(DialogFrameworkTest, OwnersAndAccessibleNames) {
     AfxSetMainWnd(nullptr);
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_NE(services.messages[0].owner, nullptr);
-    EXPECT_NE(services.messages[0].owner, static_cast<void*>(&frame));
+    EXPECT_NE(services.messages[0].owner, platform::WindowHandle(&frame));
 }
 
 // The answering helper itself: a window nobody answers is closed after the timeout and fails the
