@@ -11,7 +11,7 @@
 
 namespace {
 
-class CProbeApp : public CZelmoraApp {
+class ProbeApp : public CZelmoraApp {
   public:
     bool InitInstance() override {
         if (!CZelmoraApp::InitInstance()) {
@@ -30,7 +30,7 @@ class CProbeApp : public CZelmoraApp {
 
 }  // namespace
 
-CProbeApp theApp;
+ProbeApp theApp;
 
 int main(int argc, char** argv) {
     return platform::AfxWinMain(argc, argv);

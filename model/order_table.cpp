@@ -175,7 +175,7 @@ void COrderTable::PurgeDone() {
 }
 
 void COrderTable::CompactTexts() {
-    CTextArena fresh;
+    TextArena fresh;
     for (Page& page : pages) {
         if (!page) {
             continue;

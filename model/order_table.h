@@ -148,7 +148,7 @@ class COrderTable {
     std::int32_t orderCount = 0;
     // Every slot below it is taken, so that the search for a free ID starts there.
     mutable std::int32_t freeFrom = 0;
-    CTextArena texts;
+    TextArena texts;
 };
 
 template <typename Visit>

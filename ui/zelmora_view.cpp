@@ -38,7 +38,7 @@ void CZelmoraView::OnInitialUpdate() {
     FillList();
 }
 
-std::size_t CZelmoraView::COrderRows::Take(const COrderTable* orders) {
+std::size_t CZelmoraView::OrderRows::Take(const COrderTable* orders) {
     table = orders;
     ids.clear();
     if (table == nullptr) {
@@ -52,11 +52,11 @@ std::size_t CZelmoraView::COrderRows::Take(const COrderTable* orders) {
     return count;
 }
 
-int CZelmoraView::COrderRows::CellCount() const {
+int CZelmoraView::OrderRows::CellCount() const {
     return list_rows::kColumnCount;
 }
 
-void CZelmoraView::COrderRows::Cell(std::size_t row, int column, std::string& text) const {
+void CZelmoraView::OrderRows::Cell(std::size_t row, int column, std::string& text) const {
     if (table == nullptr) {
         return;
     }

@@ -55,7 +55,7 @@ class CZelmoraView : public platform::CListView {
 
     // The rows of a fill, read from the table whenever they are shown instead of held as
     // copies: they show what the table holds, as a fill would have written it.
-    class COrderRows : public platform::ListRowSource {
+    class OrderRows : public platform::ListRowSource {
       public:
         // Takes every order of the table as a row, by ascending ID; returns how many.
         std::size_t Take(const COrderTable* orders);
@@ -69,5 +69,5 @@ class CZelmoraView : public platform::CListView {
         std::vector<std::int32_t> ids;
     };
 
-    COrderRows orderRows;
+    OrderRows orderRows;
 };

@@ -22,11 +22,11 @@ Qt::Alignment AlignmentOf(int format) {
 
 }  // namespace
 
-CListModel::CListModel(QObject* parent) : QAbstractTableModel(parent) {}
+ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-CListModel::~CListModel() = default;
+ListModel::~ListModel() = default;
 
-int CListModel::InsertRow(int index, std::string_view text) {
+int ListModel::InsertRow(int index, std::string_view text) {
     const int at = std::clamp(index, 0, RowCount());
     if (redrawOn) {
         beginInsertRows(QModelIndex(), at, at);
@@ -38,7 +38,7 @@ int CListModel::InsertRow(int index, std::string_view text) {
     return at;
 }
 
-bool CListModel::SetCell(int row, int column, std::string_view text) {
+bool ListModel::SetCell(int row, int column, std::string_view text) {
     if (row < 0 || row >= RowCount() || column < 0 ||
         !rows.SetCell(static_cast<std::size_t>(row), static_cast<std::size_t>(column), text)) {
         return false;
@@ -50,7 +50,7 @@ bool CListModel::SetCell(int row, int column, std::string_view text) {
     return true;
 }
 
-void CListModel::AppendSourceRows(const ListRowSource* source, std::size_t count) {
+void ListModel::AppendSourceRows(const ListRowSource* source, std::size_t count) {
     const int first = RowCount();
     const bool signal = redrawOn && count > 0;
     if (signal) {
@@ -62,7 +62,7 @@ void CListModel::AppendSourceRows(const ListRowSource* source, std::size_t count
     }
 }
 
-std::string CListModel::Cell(int row, int column) const {
+std::string ListModel::Cell(int row, int column) const {
     if (row < 0 || row >= RowCount() || column < 0) {
         return std::string();
     }
@@ -70,7 +70,7 @@ std::string CListModel::Cell(int row, int column) const {
         rows.CellAt(static_cast<std::size_t>(row), static_cast<std::size_t>(column)));
 }
 
-void CListModel::DeleteAllRows() {
+void ListModel::DeleteAllRows() {
     if (redrawOn) {
         beginResetModel();
     }
@@ -82,7 +82,7 @@ void CListModel::DeleteAllRows() {
     }
 }
 
-int CListModel::InsertColumn(int index, std::string heading, int format) {
+int ListModel::InsertColumn(int index, std::string heading, int format) {
     const int at = std::clamp(index, 0, ColumnCount());
     if (redrawOn) {
         beginInsertColumns(QModelIndex(), at, at);
@@ -96,7 +96,7 @@ int CListModel::InsertColumn(int index, std::string heading, int format) {
     return at;
 }
 
-bool CListModel::DeleteColumn(int index) {
+bool ListModel::DeleteColumn(int index) {
     if (index < 0 || index >= ColumnCount()) {
         return false;
     }
@@ -111,7 +111,7 @@ bool CListModel::DeleteColumn(int index) {
     return true;
 }
 
-void CListModel::SetRedraw(bool redraw) {
+void ListModel::SetRedraw(bool redraw) {
     if (redraw == redrawOn) {
         return;
     }
@@ -124,15 +124,15 @@ void CListModel::SetRedraw(bool redraw) {
     }
 }
 
-int CListModel::rowCount(const QModelIndex& parent) const {
+int ListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : RowCount();
 }
 
-int CListModel::columnCount(const QModelIndex& parent) const {
+int ListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount();
 }
 
-QVariant CListModel::data(const QModelIndex& index, int role) const {
+QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= RowCount() || index.column() >= ColumnCount()) {
         return QVariant();
     }
@@ -147,7 +147,7 @@ QVariant CListModel::data(const QModelIndex& index, int role) const {
     return QVariant();
 }
 
-QVariant CListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount()) {
         return QVariant();
     }
@@ -162,7 +162,7 @@ QVariant CListModel::headerData(int section, Qt::Orientation orientation, int ro
     return QVariant();
 }
 
-Qt::ItemFlags CListModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
         return Qt::NoItemFlags;
     }

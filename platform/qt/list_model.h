@@ -13,12 +13,12 @@ namespace platform {
 // in a row store, turned into QStrings only when the view asks for a cell. While redraw is off
 // the model signals nothing per change; turning it on again tells the view once that
 // everything changed.
-class CListModel : public QAbstractTableModel {
+class ListModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
-    explicit CListModel(QObject* parent = nullptr);
-    ~CListModel() override;
+    explicit ListModel(QObject* parent = nullptr);
+    ~ListModel() override;
 
     struct Column {
         std::string heading;
