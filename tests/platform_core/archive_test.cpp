@@ -122,7 +122,13 @@ TEST(Archive, WideFormReadsUtf16) {
              Case{"FF FE FF 02 AC 20 3D D8 00 DE" /* only 2 units: "€" then a high surrogate */,
                   "€\xEF\xBF\xBD"},
              Case{"FF FE FF 02 3D D8 00 DE", "\xF0\x9F\x98\x80"},  // a surrogate pair
-             Case{"FF FE FF FF 01 00 4B 00", "K"},                 // 2-byte length after marker
+             // Unpaired halves each become one replacement character, and nothing else is lost.
+             Case{"FF FE FF 01 00 DC", "\xEF\xBF\xBD"},
+             Case{"FF FE FF 02 3D D8 41 00",
+                  "\xEF\xBF\xBD"
+                  "A"},
+             Case{"FF FE FF 03 3D D8 3D D8 00 DE", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+             Case{"FF FE FF FF 01 00 4B 00", "K"},  // 2-byte length after marker
          }) {
         SCOPED_TRACE(c.hex);
         EXPECT_EQ(LoadText(Hex(c.hex)), c.utf8);
