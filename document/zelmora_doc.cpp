@@ -59,7 +59,7 @@ void StoreRecord(platform::CArchive& ar, const Order& data) {
            << data.cost << data.company << data.status;
     } catch (platform::CArchiveException& e) {
         // Name the order, so that the user can find it (and, if need be, delete it).
-        if (e.cause() == platform::CArchiveException::badText) {
+        if (e.GetCause() == platform::CArchiveException::badText) {
             e.SetContext("Auftrag " + platform::DecimalText(data.id));
         }
         throw;

@@ -48,10 +48,10 @@ CArchiveException UnstorableText() {
 }  // namespace
 
 CArchiveException::CArchiveException(Cause cause, std::string reason)
-    : cause_(cause), reason_(std::move(reason)) {}
+    : cause(cause), reason(std::move(reason)) {}
 
 void CArchiveException::SetContext(const std::string& context) {
-    reason_ = context + ": " + reason_;
+    reason = context + ": " + reason;
 }
 
 CArchive::CArchive(QIODevice& device, Mode mode) : device(device), mode(mode) {

@@ -52,7 +52,7 @@ bool CDocument::ReadFrom(QIODevice& device, std::string& reason) {
         Serialize(ar);
         return true;
     } catch (const CArchiveException& e) {
-        reason = e.reason();
+        reason = e.Reason();
     } catch (const std::bad_alloc&) {
         reason = "Nicht genügend Arbeitsspeicher.";
     }
@@ -66,7 +66,7 @@ bool CDocument::WriteTo(QIODevice& device, std::string& reason) {
         ar.Flush();
         return true;
     } catch (const CArchiveException& e) {
-        reason = e.reason();
+        reason = e.Reason();
     } catch (const std::bad_alloc&) {
         reason = "Nicht genügend Arbeitsspeicher.";
     }

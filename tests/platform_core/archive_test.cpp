@@ -43,8 +43,8 @@ CArchiveException::Cause LoadFailure(const QByteArray& bytes,
     try {
         read(ar);
     } catch (const CArchiveException& e) {
-        EXPECT_FALSE(e.reason().empty());
-        return e.cause();
+        EXPECT_FALSE(e.Reason().empty());
+        return e.GetCause();
     }
     ADD_FAILURE() << "no exception";
     return CArchiveException::readFailed;
@@ -165,7 +165,7 @@ TEST(Archive, ClaimedLengthBeyondTheDataAllocatesOnlyWhatIsThere) {
         ar >> text;
         FAIL() << "no exception";
     } catch (const CArchiveException& e) {
-        EXPECT_EQ(e.cause(), CArchiveException::endOfFile);
+        EXPECT_EQ(e.GetCause(), CArchiveException::endOfFile);
     }
     EXPECT_LT(text.capacity(), 4096u);
 }
@@ -184,7 +184,7 @@ TEST(Archive, UnstorableTextFailsTheWriteAndWritesNothingOfIt) {
             ar << text;
             FAIL() << "no exception";
         } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.cause(), CArchiveException::badText);
+            EXPECT_EQ(e.GetCause(), CArchiveException::badText);
         }
         ar.Flush();
         EXPECT_EQ(HexOf(buffer.data()), "01 00 00 00");
@@ -202,7 +202,7 @@ TEST(Archive, WriteToAFailingDeviceRaisesWriteFailed) {
             ar.Flush();
             FAIL() << "no exception";
         } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.cause(), CArchiveException::writeFailed);
+            EXPECT_EQ(e.GetCause(), CArchiveException::writeFailed);
         }
     }
 }
@@ -216,7 +216,7 @@ TEST(Archive, ReadFailureOfTheDeviceRaisesReadFailed) {
         ar >> v;
         FAIL() << "no exception";
     } catch (const CArchiveException& e) {
-        EXPECT_EQ(e.cause(), CArchiveException::readFailed);
+        EXPECT_EQ(e.GetCause(), CArchiveException::readFailed);
     }
 }
 
