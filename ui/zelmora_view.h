@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/qt/list_model.h"
+#include "platform/core/list_row_store.h"
 #include "platform/qt/view.h"
 #include "ui/list_rows.h"
 
