@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 // The services the program takes from its platform (message boxes, file dialogs), behind one
 // interface so that the model and the document stay free of any window system. The window
 // installs the Qt implementation, zmr one that prints to standard error, tests one that records.
 // Standard library only: the model links this without Qt.
-class QWidget;
-
 namespace platform {
 
 // The window that a message box or file dialog belongs to. The layers below the window system
@@ -25,7 +25,6 @@ class WindowHandle {
     WindowHandle(std::nullptr_t) {}
     WindowHandle(QWidget* window) : window(window) {}
 
-    bool IsNull() const { return window == nullptr; }
     friend bool operator==(WindowHandle, WindowHandle) = default;
 
   private:
