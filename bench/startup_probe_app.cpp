@@ -20,15 +20,15 @@ namespace {
 
 std::optional<std::chrono::steady_clock::time_point> closeStart;
 
-class CProbeApp : public CZelmoraApp {
+class ProbeApp : public CZelmoraApp {
   public:
     bool InitInstance() override {
         if (!CZelmoraApp::InitInstance()) {
             return false;
         }
-        QWidget* painted = m_pMainWnd;
+        QWidget* painted = GetMainWnd();
         if (QCoreApplication::arguments().size() > 1) {
-            if (auto* list = m_pMainWnd->findChild<QAbstractItemView*>()) {
+            if (auto* list = GetMainWnd()->findChild<QAbstractItemView*>()) {
                 painted = list->viewport();
             }
         }
@@ -36,7 +36,7 @@ class CProbeApp : public CZelmoraApp {
             bench::ExitAtFirstPaint(painted);
             return true;
         }
-        QWidget* window = m_pMainWnd;
+        QWidget* window = GetMainWnd();
         bench::AtFirstPaint(painted, [window] {
             // Once the paint is done.
             QTimer::singleShot(0, window, [window] {
@@ -50,7 +50,7 @@ class CProbeApp : public CZelmoraApp {
 
 }  // namespace
 
-CProbeApp theApp;
+ProbeApp theApp;
 
 int main(int argc, char** argv) {
     const int code = platform::AfxWinMain(argc, argv);

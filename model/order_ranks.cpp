@@ -17,7 +17,7 @@ int Ones(std::uint64_t word) {
 
 }  // namespace
 
-void COrderRanks::Take(const COrderTable& table) {
+void OrderRanks::Take(const COrderTable& table) {
     table.OccupiedBits(bits);
     const std::size_t blocks = (bits.size() + kWordsPerBlock - 1) / kWordsPerBlock;
     before.resize(blocks);
@@ -32,13 +32,13 @@ void COrderRanks::Take(const COrderTable& table) {
     count = seen;
 }
 
-void COrderRanks::Clear() {
+void OrderRanks::Clear() {
     bits.clear();
     before.clear();
     count = 0;
 }
 
-std::int32_t COrderRanks::IdAt(std::size_t n) const {
+std::int32_t OrderRanks::IdAt(std::size_t n) const {
     if (n >= count) {
         return -1;
     }

@@ -10,7 +10,7 @@ class COrderTable;
 // ID the n-th of them had. One bit per slot and a count per 512 slots instead of an ID per
 // order, so that a list of ten million orders with gaps maps its rows in a few megabytes, built
 // in a few milliseconds. Later changes of the table do not change it.
-class COrderRanks {
+class OrderRanks {
   public:
     // The orders the table holds now. The memory is kept for the next one.
     void Take(const COrderTable& table);

@@ -10,12 +10,12 @@
 
 namespace {
 
-class OrderRanks : public ::testing::Test {
+class TakenRanks : public ::testing::Test {
   protected:
     platform::RecordingServices services;
     platform::ScopedServices scoped{services};
     COrderTable table;
-    COrderRanks ranks;
+    OrderRanks ranks;
 
     std::vector<std::int32_t> Ids() const {
         std::vector<std::int32_t> ids;
@@ -32,7 +32,7 @@ class OrderRanks : public ::testing::Test {
 };
 
 // Gaps of every width, at the edges of words, blocks and pages, and whole pages empty.
-TEST_F(OrderRanks, GiveTheIdOfEveryRankAcrossWordsBlocksAndPages) {
+TEST_F(TakenRanks, GiveTheIdOfEveryRankAcrossWordsBlocksAndPages) {
     for (std::int32_t id = 0; id < 300000; ++id) {
         const bool gap = id % 7 == 2 || (id / 64) % 9 == 4 || (id >= 70000 && id < 140000) ||
                          id == 511 || id == 512;
@@ -45,7 +45,7 @@ TEST_F(OrderRanks, GiveTheIdOfEveryRankAcrossWordsBlocksAndPages) {
     ExpectRanksOf(Ids());
 }
 
-TEST_F(OrderRanks, KeepWhatTheTableHeldWhenTaken) {
+TEST_F(TakenRanks, KeepWhatTheTableHeldWhenTaken) {
     for (const std::int32_t id : {0, 2, 3, 64, 65}) {
         table.AddInternal(id, "T", "K", 1, 1);
     }
@@ -62,7 +62,7 @@ TEST_F(OrderRanks, KeepWhatTheTableHeldWhenTaken) {
     EXPECT_EQ(ranks.IdAt(0), -1);
 }
 
-TEST_F(OrderRanks, OfAnEmptiedTableAreNone) {
+TEST_F(TakenRanks, OfAnEmptiedTableAreNone) {
     table.AddInternal(5, "T", "K", 1, 1);
     table.SetStatus(StatusDone, 5);
     table.PurgeDone();
