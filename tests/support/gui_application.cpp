@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <memory>
 
 namespace testsupport {
@@ -38,8 +37,8 @@ QApplication& GuiApplication() {
     if (Application() == nullptr) {
         Home() = std::make_unique<QTemporaryDir>();
         const QByteArray path = Home()->path().toLocal8Bit();
-        ::setenv("HOME", path.constData(), 1);
-        ::setenv("XDG_CONFIG_HOME", (path + "/config").constData(), 1);
+        qputenv("HOME", path);
+        qputenv("XDG_CONFIG_HOME", path + "/config");
         QStandardPaths::setTestModeEnabled(true);
         static int argc = 1;
         static char name[] = "zelmora-test";

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Sets up the standard streams of a command-line program: standard output in binary mode, so
+// the bytes written are the bytes that arrive (no CR put before each LF), and a Windows console
+// showing UTF-8, the encoding the program writes its German texts in. Nothing to do on POSIX.
+void PrepareConsoleStreams();
+
+// The program's arguments after its name, in UTF-8, as the system's own (wide, on Windows)
+// command line has them: a file name outside the narrow code page arrives intact.
+std::vector<std::string> ProgramArguments(int argc, char* argv[]);
+
+}  // namespace platform
