@@ -164,11 +164,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wine wineboot --init >/dev/null 2>&1 || true
     wineserver -w
 fi
+# No window manager runs on the virtual display: Wine places and activates its windows itself
+# (unmanaged) instead of waiting, two seconds a window, for a manager that never answers.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 # --- 4. Zelmora for Windows -----------------------------------------------------------------
 say "Zelmora for Windows"
+# -O2 as in the Linux build: GCC 12 at -O3 warns falsely about std::string (-Wrestrict).
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release "${qt_host[@]}" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "${qt_host[@]}" \
     -DCMAKE_FIND_ROOT_PATH="$qt_prefix;$gtest_prefix" \
     -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix" >/dev/null
 cmake --build "$build" -j "$jobs"

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// Sets up the standard streams of a command-line program: standard output in binary mode, so
+// Sets up the standard streams of a command-line program: output and errors in binary mode, so
 // the bytes written are the bytes that arrive (no CR put before each LF), and a Windows console
 // showing UTF-8, the encoding the program writes its German texts in. Nothing to do on POSIX.
 void PrepareConsoleStreams();

@@ -24,9 +24,12 @@ void RestoreOutputCodePage() {
 }  // namespace
 
 void PrepareConsoleStreams() {
-    // Text mode would turn every "\r\n" of a CSV export into "\r\r\n".
+    // Text mode would turn every "\r\n" of a CSV export into "\r\r\n"; the messages, too,
+    // are the same bytes as on every other system.
     std::fflush(stdout);
+    std::fflush(stderr);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     // The console keeps its code page after the program ends: give the old one back.
     previousOutputCodePage = GetConsoleOutputCP();
     if (previousOutputCodePage != 0 && previousOutputCodePage != CP_UTF8 &&

@@ -258,9 +258,12 @@ TEST_F(MainWindowTest, EveryAcceleratorReachesItsCommand) {
         QTest::keyClick(frame, static_cast<Qt::Key>(accel.key), accel.modifiers);
         EXPECT_EQ(sent.count(), 1) << accel.command;
     }
-    // Open and Save of an untitled document asked for a name; printing showed its dialog.
+    // Open and Save of an untitled document asked for a name; printing showed its dialog (on
+    // Windows the system's own, which is no Qt widget for the closer to see).
     EXPECT_EQ(services.fileDialogs.size(), 2u);
+#ifndef Q_OS_WIN
     EXPECT_NE(std::find(closer.seen.begin(), closer.seen.end(), "QPrintDialog"), closer.seen.end());
+#endif
 }
 
 TEST_F(MainWindowTest, EditAndPaneKeysChangeNothingAlsoInTheList) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -10,6 +11,17 @@ using platform::CRecentFileList;
 namespace {
 
 using Paths = std::vector<std::string>;
+
+// A rooted path of the tests as this system writes it: "/arbeit" is "C:\\arbeit" on Windows.
+std::string Rooted(const std::string& path) {
+    return QDir::toNativeSeparators(QDir::rootPath() + QString::fromStdString(path).mid(1))
+        .toStdString();
+}
+
+// A path as the menu shows it, with the system's separators.
+std::string Native(const std::string& path) {
+    return QDir::toNativeSeparators(QString::fromStdString(path)).toStdString();
+}
 
 TEST(RecentFileList, NewestFirstWithoutRepeatsAndAtMostItsSize) {
     CRecentFileList list("Recent File List", "File%d", 4);
@@ -49,17 +61,17 @@ TEST(RecentFileList, WritesFileKeysAndReadsThemBack) {
 
 TEST(RecentFileList, MenuTextsAreNumberedShortAndShowAmpersands) {
     CRecentFileList list("Recent File List", "File%d", 4);
-    list.Add("/home/anna/Dokumente/Projekte/Sehr/Tief/Verschachtelt/auftraege.zmr");
-    list.Add("/arbeit/A&B.zmr");
-    EXPECT_EQ(list.MenuText(0, "/arbeit"), "&1 A&&B.zmr");
-    EXPECT_EQ(list.MenuText(0, "/anderswo"), "&1 /arbeit/A&&B.zmr");
-    const std::string shortened = list.MenuText(1, "/arbeit");
-    EXPECT_EQ(shortened.rfind("&2 /…/", 0), 0u) << shortened;
-    EXPECT_NE(shortened.find("/auftraege.zmr"), std::string::npos);
-    EXPECT_EQ(list.MenuText(2, "/"), "");
+    list.Add(Rooted("/home/anna/Dokumente/Projekte/Sehr/Tief/Verschachtelt/auftraege.zmr"));
+    list.Add(Rooted("/arbeit/A&B.zmr"));
+    EXPECT_EQ(list.MenuText(0, Rooted("/arbeit")), "&1 A&&B.zmr");
+    EXPECT_EQ(list.MenuText(0, Rooted("/anderswo")), "&1 " + Rooted("/arbeit/A&&B.zmr"));
+    const std::string shortened = list.MenuText(1, Rooted("/arbeit"));
+    EXPECT_EQ(shortened.rfind("&2 " + Rooted("/…/"), 0), 0u) << shortened;
+    EXPECT_NE(shortened.find(Native("/auftraege.zmr")), std::string::npos);
+    EXPECT_EQ(list.MenuText(2, Rooted("/")), "");
     // The file name is never cut, however long.
     const std::string name(40, 'n');
-    EXPECT_EQ(platform::AbbreviateName("/a/b/" + name, 30), "/…/" + name);
+    EXPECT_EQ(platform::AbbreviateName(Native("/a/b/" + name), 30), Native("/…/" + name));
 }
 
 }  // namespace

@@ -19,6 +19,12 @@ namespace {
 
 using testing_bytes::Hex;
 
+#ifdef _WIN32
+constexpr bool kNamedPipes = false;  // no mkfifo; Windows' pipes are not in the file system
+#else
+constexpr bool kNamedPipes = true;
+#endif
+
 struct Result {
     int exitCode = -1;
     QByteArray out;
@@ -86,7 +92,9 @@ TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
 
 TEST_F(ZmrRun, FilesThatCannotBeOpenedExitOneWithOneGermanLine) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.zmr"));
+#ifndef _WIN32
     ASSERT_EQ(mkfifo(dir.filePath("rohr.zmr").toLocal8Bit().constData(), 0600), 0);
+#endif
     struct Case {
         const char* name;
         QByteArray bytes;  // empty: not written
@@ -103,6 +111,9 @@ TEST_F(ZmrRun, FilesThatCannotBeOpenedExitOneWithOneGermanLine) {
         {"gross.zmr", File({{INT_MAX, "B"}}), "Ungültige Auftrags-ID 2147483647 in Datensatz 1."},
     };
     for (const Case& c : cases) {
+        if (!kNamedPipes && std::string(c.name) == "rohr.zmr") {
+            continue;
+        }
         SCOPED_TRACE(c.name);
         const QString path = c.bytes.isEmpty() ? dir.filePath(c.name) : Write(c.name, c.bytes);
         for (const QStringList& args :
