@@ -89,8 +89,9 @@ smoke_window() {
     gone "Internen Auftrag eingeben..."
     shot "$main" "$shots/main-window-with-order.png"
     send "$main" ctrl+s
-    # Wine's own file dialog: the name field has the focus and takes a whole path.
-    send "Speichern unter" type:"$(winepath -w "$file")" Return
+    # Wine's own file dialog: the name field has the focus, holds the proposed name, and takes
+    # a whole path in its place.
+    send "Speichern unter" Home shift+End type:"$(winepath -w "$file")" Return
     window "smoke.zmr - Zelmora" >/dev/null
     end_program "$pid" "smoke.zmr - Zelmora"
     [ -f "$file" ] || fail "Speichern unter wrote no file"
