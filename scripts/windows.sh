@@ -52,7 +52,7 @@ if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sou
     apt_retry update -qq
 fi
 need=(g++-mingw-w64-x86-64-posix wine wine64 nsis dpkg-dev googletest xvfb xauth xdotool
-      qt6-translations-l10n imagemagick)
+      qt6-translations-l10n imagemagick fonts-wine)
 missing=()
 for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

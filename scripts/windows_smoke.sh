@@ -102,6 +102,17 @@ smoke_window() {
         fail "zmr.exe show --json differs from the Linux zmr's output"
     grep -q '"Dach"' "$work/linux.json" || fail "the saved file lacks the new order"
     echo "window smoke: new order saved; zmr.exe show --json is byte-identical to Linux zmr"
+
+    # A name outside the ANSI code page (the narrow argv would bring "?"), and CSV with its
+    # CR LF line ends through standard output.
+    local greek=$work/Ωμέγα.zmr
+    cp "$file" "$greek"
+    (cd "$bin" && wine ./zmr.exe export --csv "$(winepath -w "$greek")") >"$work/windows.csv" ||
+        fail "zmr.exe cannot open a file with a Greek name"
+    "$linux_zmr" export --csv "$greek" >"$work/linux.csv"
+    cmp "$work/windows.csv" "$work/linux.csv" ||
+        fail "zmr.exe export --csv differs from the Linux zmr's output"
+    echo "zmr.exe: a Greek file name opens; export --csv is byte-identical to Linux zmr"
 }
 
 smoke_installer() {
