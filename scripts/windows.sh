@@ -184,6 +184,9 @@ done
 
 # --- 5. Tests and the window under Wine -------------------------------------------------------
 say "Tests under Wine (one Wine process per test program)"
+# The tests keep their settings in INI files of their own: the registry must stay untouched.
+settings_key='HKCU\Software\Local AppWizard-Generated Applications'
+wine reg delete "$settings_key" /f >/dev/null 2>&1 || true
 test_status=0
 (cd "$build" && ctest -j "$jobs" --timeout 900 --output-on-failure) >"$build/ctest.log" 2>&1 ||
     test_status=$?
@@ -193,6 +196,11 @@ if [ "$test_status" -ne 0 ]; then
     sed -n '/The following tests FAILED/,$p' "$build/ctest.log" >&2
     tail -n 60 "$build/ctest.log" >&2
     echo "Wine tests: $summary" >&2
+    exit 1
+fi
+
+if wine reg query "$settings_key" >/dev/null 2>&1; then
+    echo "The tests wrote to the registry ($settings_key)" >&2
     exit 1
 fi
 

@@ -82,7 +82,10 @@ void CWinApp::SetRegistryKey(const std::string& key) {
 
 void CWinApp::LoadStdProfileSettings(unsigned maxRecentFiles) {
     recentFiles = std::make_unique<CRecentFileList>("Recent File List", "File%d", maxRecentFiles);
-    QSettings settings(ToQt(registryKey), ToQt(AppTitle()));
+    // The default format is the system's own (the registry on Windows) unless a test has
+    // pointed it at a file of its own.
+    QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, ToQt(registryKey),
+                       ToQt(AppTitle()));
     recentFiles->ReadList(settings);
     UpdateRecentFileMenu();
 }
@@ -91,7 +94,8 @@ void CWinApp::SaveStdProfileSettings() {
     if (!recentFiles) {
         return;
     }
-    QSettings settings(ToQt(registryKey), ToQt(AppTitle()));
+    QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, ToQt(registryKey),
+                       ToQt(AppTitle()));
     recentFiles->WriteList(settings);
     settings.sync();
 }

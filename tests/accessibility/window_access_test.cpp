@@ -23,7 +23,9 @@ namespace {
 class WindowAccessTest : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings("Local AppWizard-Generated Applications", "Zelmora").clear();
+        QSettings(QSettings::defaultFormat(), QSettings::UserScope,
+                  "Local AppWizard-Generated Applications", "Zelmora")
+            .clear();
         app = std::make_unique<CZelmoraApp>();
         ASSERT_TRUE(app->InitInstance());
         frame = static_cast<CMainFrame*>(app->m_pMainWnd);

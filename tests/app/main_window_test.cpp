@@ -58,7 +58,9 @@ struct Order {
 class MainWindowTest : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings("Local AppWizard-Generated Applications", "Zelmora").clear();
+        QSettings(QSettings::defaultFormat(), QSettings::UserScope,
+                  "Local AppWizard-Generated Applications", "Zelmora")
+            .clear();
     }
 
     void TearDown() override { Stop(); }

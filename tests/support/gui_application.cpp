@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
@@ -40,6 +41,10 @@ QApplication& GuiApplication() {
         qputenv("HOME", path);
         qputenv("XDG_CONFIG_HOME", path + "/config");
         QStandardPaths::setTestModeEnabled(true);
+        // HOME does not cover the registry, where Windows keeps settings: every system's
+        // settings go to an INI file in the temporary folder.
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Home()->path() + "/config");
         static int argc = 1;
         static char name[] = "zelmora-test";
         static char* argv[] = {name, nullptr};

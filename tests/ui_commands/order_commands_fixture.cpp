@@ -11,7 +11,9 @@ using testsupport::TypeText;
 namespace ordercommands {
 
 void OrderCommandsTest::SetUp() {
-    QSettings("Local AppWizard-Generated Applications", "Zelmora").clear();
+    QSettings(QSettings::defaultFormat(), QSettings::UserScope,
+              "Local AppWizard-Generated Applications", "Zelmora")
+        .clear();
 }
 
 void OrderCommandsTest::TearDown() {
