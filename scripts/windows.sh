@@ -40,15 +40,20 @@ apt_retry() {
 # --- 1. Packages and the Qt source ------------------------------------------------------------
 say "Packages"
 scripts/deps.sh build
-# Source packages come from the same mirror and suites as the binary ones.
+# Source packages come from the same mirror and suites as the binary ones. A source entry of
+# our own is added once, only when apt knows no source of Qt yet.
 src_list=/etc/apt/sources.list.d/zelmora-deb-src.sources
-if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    uris=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null |
-           head -n 1)
-    uris=${uris:-http://deb.debian.org/debian}
-    printf 'Types: deb-src\nURIs: %s\nSuites: bookworm bookworm-updates\nComponents: main\n%s\n' \
-        "$uris" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" |
-        $sudo tee "$src_list" >/dev/null
+if ! apt-get source --print-uris -qq qt6-base >/dev/null 2>&1; then
+    if [ ! -f "$src_list" ]; then
+        codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+        uris=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/debian.sources \
+               2>/dev/null | head -n 1)
+        uris=${uris:-http://deb.debian.org/debian}
+        printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\n%s\n' \
+            "$uris" "$codename" "$codename" \
+            "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" |
+            $sudo tee "$src_list" >/dev/null
+    fi
     apt_retry update -qq
 fi
 need=(g++-mingw-w64-x86-64-posix wine wine64 nsis dpkg-dev googletest xvfb xauth xdotool
