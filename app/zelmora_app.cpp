@@ -1,5 +1,9 @@
 #include "app/zelmora_app.h"
 
+#include <QGuiApplication>
+
+#include <memory>
+
 #include "app/about_dlg.h"
 #include "app/main_frm.h"
 #include "app/resources/app_resources.h"
@@ -13,10 +17,22 @@ CZelmoraApp::CZelmoraApp() : CWinApp(app::Resources()) {}
 CZelmoraApp::~CZelmoraApp() = default;
 
 bool CZelmoraApp::InitInstance() {
+    // Before the window exists: docks, task switchers and Wayland shells find the desktop
+    // entry, and with it the program's name and icon, by this ID.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(app::kDesktopFileId));
     SetRegistryKey("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);
-    AddDocTemplate(
-        platform::CSingleDocTemplate::Make<CZelmoraDoc, CMainFrame, CZelmoraView>(IDR_MAINFRAME));
+    // The window's document shows the first budget refusal of a load as the table issues it and
+    // counts the rest in one box, instead of one modal box per refused record.
+    AddDocTemplate(std::make_unique<platform::CSingleDocTemplate>(
+        IDR_MAINFRAME,
+        [] {
+            auto doc = std::make_unique<CZelmoraDoc>();
+            doc->SetRefusalMessages(CZelmoraDoc::RefusalMessages::FirstAndSummary);
+            return doc;
+        },
+        [] { return std::make_unique<CMainFrame>(); },
+        [] { return std::make_unique<CZelmoraView>(); }));
     platform::CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo)) {

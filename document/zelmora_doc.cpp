@@ -1,10 +1,14 @@
 #include "document/zelmora_doc.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "document/refusal_messages.h"
+#include "document/writing_order.h"
 #include "platform/core/archive.h"
 #include "platform/core/number_text.h"
+#include "platform/core/services.h"
 
 bool CZelmoraDoc::OnNewDocument() {
     if (!CDocument::OnNewDocument()) {
@@ -24,6 +28,7 @@ void CZelmoraDoc::ResetTable() {
     }
     m_orderTable.PurgeDone();
     m_orderTable.ResetBudget();
+    loadRefusals.clear();
 }
 
 void CZelmoraDoc::Serialize(platform::CArchive& ar) {
@@ -34,6 +39,18 @@ void CZelmoraDoc::Serialize(platform::CArchive& ar) {
     }
 }
 
+bool CZelmoraDoc::ConfirmSave(const std::string& path) {
+    (void)path;
+    const WritingOrder plan = PlanWritingOrder(m_orderTable);
+    if (plan.lost.empty()) {
+        return true;
+    }
+    return platform::Services().MessageBox({LostOnReopenQuestion(plan.lost), platform::AppName(),
+                                            platform::MessageIcon::Warning,
+                                            platform::MessageButtons::YesNo, DialogOwner()}) ==
+           platform::IDYES;
+}
+
 void CZelmoraDoc::Store(platform::CArchive& ar) {
     std::int32_t count = 0;
     for (std::int32_t i = m_orderTable.LastIndex(); i >= 0; --i) {
@@ -42,26 +59,38 @@ void CZelmoraDoc::Store(platform::CArchive& ar) {
         }
     }
     ar << count;
+    // Descending ID order, unless the reader, charging the budget in file order, would then
+    // refuse an order that another order of the records lets it keep.
+    const std::optional<std::vector<std::int32_t>> order = PlanWritingOrder(m_orderTable).ids;
     // One record reused for every order keeps the texts' storage from one order to the next.
+    OrderData data;
+    if (order) {
+        for (const std::int32_t id : *order) {
+            StoreRecord(ar, id, data);
+        }
+        return;
+    }
+    for (std::int32_t i = m_orderTable.LastIndex(); i >= 0; --i) {
+        if (!m_orderTable.IsFree(i)) {
+            StoreRecord(ar, i, data);
+        }
+    }
+}
+
+void CZelmoraDoc::StoreRecord(platform::CArchive& ar, std::int32_t id, OrderData& data) {
     // GetData writes every field except an internal order's company, so clearing that one
     // leaves the record as a fresh one would be.
-    OrderData data;
-    for (std::int32_t i = m_orderTable.LastIndex(); i >= 0; --i) {
-        if (m_orderTable.IsFree(i)) {
-            continue;
+    data.company.clear();
+    m_orderTable.GetData(id, data);
+    try {
+        ar << data.id << data.title << data.costCentre << data.effort << data.employeeId
+           << data.cost << data.company << data.status;
+    } catch (platform::CArchiveException& e) {
+        // Name the order, so that the user can find it (and, if need be, delete it).
+        if (e.cause() == platform::CArchiveException::badText) {
+            e.SetContext("Auftrag " + platform::DecimalText(data.id));
         }
-        data.company.clear();
-        m_orderTable.GetData(i, data);
-        try {
-            ar << data.id << data.title << data.costCentre << data.effort << data.employeeId
-               << data.cost << data.company << data.status;
-        } catch (platform::CArchiveException& e) {
-            // Name the order, so that the user can find it (and, if need be, delete it).
-            if (e.cause() == platform::CArchiveException::badText) {
-                e.SetContext("Auftrag " + platform::DecimalText(data.id));
-            }
-            throw;
-        }
+        throw;
     }
 }
 
@@ -69,6 +98,24 @@ void CZelmoraDoc::Load(platform::CArchive& ar) {
     ResetTable();
     std::int32_t count = 0;
     ar >> count;
+    if (refusalMessages == RefusalMessages::Each) {
+        LoadRecords(ar, count);
+        return;
+    }
+    platform::IServices& outer = platform::Services();
+    {
+        FirstBudgetMessageOnly filter(outer);
+        const platform::ScopedServices scope(filter);
+        LoadRecords(ar, count);
+    }
+    const std::string rest = FurtherRefusalsText(loadRefusals);
+    if (!rest.empty()) {
+        outer.MessageBox({rest, COrderTable::kBudgetCaption, platform::MessageIcon::Error,
+                          platform::MessageButtons::Ok, nullptr});
+    }
+}
+
+void CZelmoraDoc::LoadRecords(platform::CArchive& ar, std::int32_t count) {
     // The count only bounds the loop; nothing is reserved from it, since a damaged file may
     // claim two billion records in a few bytes.
     for (std::int32_t record = 0; record < count;) {
@@ -92,11 +139,22 @@ void CZelmoraDoc::Load(platform::CArchive& ar) {
                                      data.effort, data.employeeId);
             m_orderTable.SetStatus(data.status, data.id);
         } else if (data.employeeId == 0) {
-            if (m_orderTable.AddExternal(data.id, std::move(data.title), std::move(data.costCentre),
-                                         data.effort, std::move(data.company), data.cost)) {
+            if (AddExternalRecord(record, data)) {
                 m_orderTable.SetStatus(data.status, data.id);
             }
         }
         // A record with both a company and an employee is neither kind: skipped, silently.
     }
+}
+
+// Noted as refused before the table charges it, so that whoever shows the budget's message can
+// name the record; taken back when the budget accepts it.
+bool CZelmoraDoc::AddExternalRecord(std::int32_t record, OrderData& data) {
+    loadRefusals.push_back({record, data.id, data.cost, data.effort});
+    if (m_orderTable.AddExternal(data.id, std::move(data.title), std::move(data.costCentre),
+                                 data.effort, std::move(data.company), data.cost)) {
+        loadRefusals.pop_back();
+        return true;
+    }
+    return false;
 }

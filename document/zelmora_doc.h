@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "document/load_refusal.h"
 #include "model/order_table.h"
 #include "platform/core/document.h"
 
@@ -7,16 +11,35 @@
 // new document and writes it to / reads it from a .zmr file.
 class CZelmoraDoc : public platform::CDocument {
   public:
+    // How the budget's refusals during a load reach the user: each one as the table issues it
+    // (zmr prints a line per refusal), or the first as issued and one box that counts the rest
+    // (the window, which would otherwise stack up one modal box per refused record).
+    enum class RefusalMessages { Each, FirstAndSummary };
+
     CZelmoraDoc() = default;
     ~CZelmoraDoc() override = default;
 
     bool OnNewDocument() override;
     void Serialize(platform::CArchive& ar) override;
+    // Asks before a save whose orders the next open could not take back whole.
+    bool ConfirmSave(const std::string& path) override;
+
+    // The records the budget refused during the last load, in file order; emptied by every
+    // reset. While the budget's message for a refused record is being shown, that record is
+    // already the last entry.
+    const std::vector<LoadRefusal>& LoadRefusals() const { return loadRefusals; }
+    void SetRefusalMessages(RefusalMessages value) { refusalMessages = value; }
 
     COrderTable m_orderTable;
 
   private:
     void ResetTable();
     void Store(platform::CArchive& ar);
+    void StoreRecord(platform::CArchive& ar, std::int32_t id, OrderData& data);
     void Load(platform::CArchive& ar);
+    void LoadRecords(platform::CArchive& ar, std::int32_t count);
+    bool AddExternalRecord(std::int32_t record, OrderData& data);
+
+    std::vector<LoadRefusal> loadRefusals;
+    RefusalMessages refusalMessages = RefusalMessages::Each;
 };

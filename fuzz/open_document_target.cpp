@@ -1,5 +1,6 @@
 // Opens arbitrary bytes as a document through the reader that the window and zmr share, then
-// checks that whatever loaded can be written and read back without losing an order.
+// checks that whatever loaded is written and read back without losing an order, or that the
+// save asks first where no order of the records could keep them all.
 #include <QBuffer>
 #include <QByteArray>
 
@@ -75,6 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
         loaded = OrdersOf(doc.m_orderTable);
+        // A save whose orders the next open could not take back whole must ask first; the
+        // silent services answer its default, "Nein", and nothing is written.
+        const std::size_t asked = services.messageCount;
+        if (!doc.ConfirmSave("fuzz.zmr")) {
+            if (services.messageCount == asked) {
+                Fail("a save that would lose orders did not ask");
+            }
+            return 0;
+        }
         QBuffer out(&saved);
         out.open(QIODevice::WriteOnly);
         if (!doc.WriteTo(out, reason)) {
@@ -86,24 +96,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // What the writer wrote, the reader must read. The budget is charged again in the saved
-    // (descending) order, so an external order may now be refused; then it is the only loss.
+    // What the writer wrote, the reader must read, with every order: the budget charged again
+    // in file order refuses none of them.
     CZelmoraDoc again;
-    const std::size_t messagesBefore = services.messageCount;
     if (!Read(again, saved, reason)) {
         Fail("a saved document does not read back");
     }
+    if (!again.LoadRefusals().empty()) {
+        Fail("the budget refuses a saved order on reading it back");
+    }
     const std::vector<OrderData> reloaded = OrdersOf(again.m_orderTable);
-    const bool refusals = services.messageCount != messagesBefore;
-    if (reloaded.size() > loaded.size() || (!refusals && reloaded.size() != loaded.size())) {
+    if (reloaded.size() != loaded.size()) {
         Fail("the saved document holds other orders");
     }
-    std::size_t k = 0;
-    for (const OrderData& order : reloaded) {
-        while (k < loaded.size() && loaded[k].id != order.id) {
-            ++k;
-        }
-        if (k == loaded.size() || !SameOrder(loaded[k], order)) {
+    for (std::size_t k = 0; k < loaded.size(); ++k) {
+        if (!SameOrder(loaded[k], reloaded[k])) {
             Fail("an order changed on its way through the file");
         }
     }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it the way a user's machine meets it: the desktop entry
-# and the AppStream file validate, the package installs with apt, `zelmora` and `zmr` are on
-# the PATH and start, and the package comes off again together with whatever its install
+# Builds the Debian package and checks it the way Debian and a user's machine meet it: lintian
+# (pedantic) reports no error or warning, the programs carry the hardening of Debian's own
+# builds, the man pages format cleanly, the desktop entry and the AppStream file validate, the
+# package installs with apt, `zelmora` and `zmr` and their man pages (English and German) are
+# found, both programs start, and the package comes off again together with whatever its install
 # pulled in, so the machine is left as it was found. Runs headless; as root or with sudo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,13 +22,7 @@ installed_packages() {
     dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }' | sort
 }
 
-missing=()
-command -v desktop-file-validate >/dev/null || missing+=(desktop-file-utils)
-command -v appstreamcli >/dev/null || missing+=(appstream)
-if [ ${#missing[@]} -gt 0 ]; then
-    $sudo apt-get update -qq
-    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/deps.sh package
 
 if dpkg-query -W -f='${Status}' zelmora 2>/dev/null | grep -q "install ok installed"; then
     fail "zelmora is installed already; remove it first (apt-get remove zelmora) so that this \
@@ -60,23 +56,53 @@ metainfo=usr/share/metainfo/$app_id.metainfo.xml
 [ "$(dpkg-deb -f "$deb" Version)" = 1.0.0.1 ] || fail "package version is not 1.0.0.1"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
 [ -n "$(dpkg-deb -f "$deb" Depends)" ] || fail "no dependencies worked out (dpkg-shlibdeps)"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependencies worked out (dpkg-shlibdeps)"
+dpkg-deb -f "$deb" Depends | grep -qw 'qt6-translations-l10n' ||
+    fail "does not depend on qt6-translations-l10n (Qt's dialogs would speak English)"
+
+# Debian's checker, with its pedantic tags: anything it reports as an error or a warning fails.
+# The informational tags it prints with --pedantic are shown; they do not fail the check.
+set +e
+lintian_report=$(lintian --pedantic --fail-on error,warning "$deb" 2>&1)
+lintian_status=$?
+set -e
+lintian_report=$(echo "$lintian_report" | grep -v '^running with root privileges' || true)
+[ -z "$lintian_report" ] || echo "$lintian_report"
+[ "$lintian_status" -eq 0 ] || fail "lintian reports errors or warnings (above)"
 
 dpkg-deb -x "$deb" "$work/root"
 expected=(usr/bin/zelmora usr/bin/zmr "$desktop" "$metainfo"
-          usr/share/man/man1/zmr.1.gz usr/share/doc/zelmora/copyright)
-for size in 16 32 48 64 128 256; do
+          usr/share/man/man1/zmr.1.gz usr/share/man/man1/zelmora.1.gz
+          usr/share/man/de/man1/zmr.1.gz usr/share/man/de/man1/zelmora.1.gz
+          usr/share/doc/zelmora/copyright usr/share/doc/zelmora/changelog.gz
+          usr/share/icons/hicolor/scalable/apps/zelmora.svg)
+icon_sizes=(16 22 24 32 48 64 128 256)
+for size in "${icon_sizes[@]}"; do
     expected+=(usr/share/icons/hicolor/${size}x${size}/apps/zelmora.png)
 done
 for f in "${expected[@]}"; do
     [ -f "$work/root/$f" ] || fail "missing from the package: /$f"
 done
-for size in 16 32 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
     file "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/zelmora.png" |
         grep -q "PNG image data, $size x $size," || fail "icon at $size pixels has the wrong size"
 done
 if grep -q '^MimeType' "$work/root/$desktop"; then
     fail "the desktop entry registers a file type"
 fi
+file "$work/root/usr/share/icons/hicolor/scalable/apps/zelmora.svg" | grep -q 'SVG' ||
+    fail "the scalable icon is not an SVG document"
+
+# Fortified functions, stack protector, RELRO, BIND_NOW, PIE: what dpkg-buildflags gives.
+# Control-flow protection is left out: Debian 12's compiler flags do not turn it on.
+hardening-check --nocfprotection "$work/root/usr/bin/zelmora" "$work/root/usr/bin/zmr" ||
+    fail "the programs lack hardening (above)"
+
+# The man pages format without a warning, English and German.
+for page in "$work"/root/usr/share/man/man1/*.1.gz "$work"/root/usr/share/man/de/man1/*.1.gz; do
+    out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+    [ -z "$out" ] || fail "man page ${page#"$work/root"}: $out"
+done
 
 # --- Install ------------------------------------------------------------------------------
 before=$(installed_packages)
@@ -86,14 +112,18 @@ added=$(comm -13 <(echo "$before") <(echo "$after") | tr '\n' ' ')
 echo "Installed: $added"
 
 desktop-file-validate "/$desktop"
-appstreamcli validate --no-net "/$metainfo" >/dev/null || appstreamcli validate --no-net "/$metainfo"
+appstreamcli validate --pedantic --no-net "/$metainfo" >/dev/null ||
+    { appstreamcli validate --pedantic --no-net "/$metainfo"; fail "appstreamcli validate --pedantic"; }
 
 for program in zelmora zmr; do
     command -v "$program" >/dev/null || fail "$program is not on the PATH"
 done
-if command -v man >/dev/null; then
-    man -w zmr >/dev/null || fail "man cannot find the page of zmr"
-fi
+for page in zmr zelmora; do
+    man -w "$page" >/dev/null || fail "man cannot find the page of $page"
+    # -L de: the German page is found without a German locale generated on the machine.
+    LANG=de_DE.UTF-8 LC_ALL='' LANGUAGE='' man -w -L de "$page" 2>/dev/null | grep -q '/de/man1/' ||
+        fail "man cannot find the German page of $page"
+done
 
 # Started without arguments, zmr explains its usage and ends with status 2.
 set +e

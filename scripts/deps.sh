@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, skipping those that
-# are already there. Usage: scripts/deps.sh [build|test|run]
+# are already there. Usage: scripts/deps.sh [build|test|run|package]
 set -euo pipefail
 what=${1:-test}
 
@@ -13,6 +13,11 @@ case $what in
         ;;
     run)
         packages+=(qt6-gtk-platformtheme)
+        ;;
+    package)
+        # Building the .deb (dpkg-shlibdeps, dpkg-buildflags, file) and checking it the way
+        # Debian checks its own packages (lintian, hardening-check from devscripts).
+        packages+=(dpkg-dev file lintian devscripts desktop-file-utils appstream man-db)
         ;;
 esac
 

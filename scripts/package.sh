@@ -18,10 +18,16 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# Debian's hardening, as its own packages are built: fortified string and memory functions,
+# stack protector, read-only relocations bound at start-up (RELRO, BIND_NOW) and a
+# position-independent executable. CMake does not read CPPFLAGS, so they go with the C++ flags.
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELMORA_BUILD_TESTS=OFF \
-    -DZELMORA_BUILD_BENCH=OFF -DZELMORA_BUILD_FUZZ=OFF -DZELMORA_SANITIZE=OFF >/dev/null
+    -DZELMORA_BUILD_BENCH=OFF -DZELMORA_BUILD_FUZZ=OFF -DZELMORA_SANITIZE=OFF \
+    -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null
 cmake --build build-package -j "$jobs"
 rm -f build-package/zelmora_*.deb
 (cd build-package && cpack -G DEB >/dev/null)

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "platform/core/number_text.h"
-#include "platform/qt/dialog.h"
 #include "ui/resources/dialog_templates.h"
 
 namespace {
@@ -88,16 +87,4 @@ const EntryRule* FirstFailingRule(std::span<const EntryRule> rules, const EntryT
         }
     }
     return nullptr;
-}
-
-bool CheckEntryRules(platform::CDialog& dialog, std::span<const EntryRule> rules,
-                     const EntryTexts& texts) {
-    const EntryRule* failed = FirstFailingRule(rules, texts);
-    if (failed == nullptr) {
-        return true;
-    }
-    dialog.MessageBox(failed->message, "Falsche Eingabe...", platform::MessageIcon::Information,
-                      platform::MessageButtons::Ok);
-    dialog.GotoDlgCtrl(failed->controlId);
-    return false;
 }

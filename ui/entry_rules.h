@@ -40,8 +40,9 @@ namespace platform {
 class CDialog;
 }
 
-// Applies the rules to the texts of an open entry dialog. At the first failure the dialog shows
-// the rule's message ("Falsche Eingabe...", information icon, OK) and then puts the focus into
-// the rule's edit; false then.
+// Applies the rules to the texts of an open entry dialog (built with the dialogs, in zelmora_ui;
+// everything above is free of Qt, so zmr's import applies the same rules). At the first failure the
+// dialog shows the rule's message ("Falsche Eingabe...", information icon, OK) and then puts the
+// focus into the rule's edit; false then.
 bool CheckEntryRules(platform::CDialog& dialog, std::span<const EntryRule> rules,
                      const EntryTexts& texts);

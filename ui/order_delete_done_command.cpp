@@ -22,7 +22,6 @@ void CZelmoraView::OnOrderDeleteDone() {
     document->m_orderTable.PurgeDone();
     // Also when nothing was done: the user confirmed a change of the table.
     document->SetModifiedFlag(true);
-    GetListCtrl().DeleteAllItems();
     FillList();
     services.MessageBox({"Alle erledigten Aufträge wurden gelöscht...", "Erledigt...",
                          MessageIcon::Information, MessageButtons::Ok, GetWindow()});

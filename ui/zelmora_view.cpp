@@ -95,12 +95,14 @@ bool CZelmoraView::OnNotify(int code, platform::LRESULT* result) {
     static const platform::NotifyMapEntry<CZelmoraView> kNotifyMap[] = {
         {platform::NM_DBLCLK, &CZelmoraView::OnDblclk},
         {platform::NM_RCLICK, &CZelmoraView::OnRclick},
+        {platform::NM_RETURN, &CZelmoraView::OnReturn},
     };
     return platform::DispatchNotify(*this, kNotifyMap, code, result) ||
            CListView::OnNotify(code, result);
 }
 
-// Neither looks at the row under the mouse: the command finds its order by the mark.
+// None looks at the row under the mouse: the command finds its order by the mark. The list
+// sends NM_RCLICK for the Menu key and Shift+F10 as well.
 void CZelmoraView::OnDblclk(platform::NMHDR* pNMHDR, platform::LRESULT* pResult) {
     (void)pNMHDR;
     OnOrderShow();
@@ -110,5 +112,12 @@ void CZelmoraView::OnDblclk(platform::NMHDR* pNMHDR, platform::LRESULT* pResult)
 void CZelmoraView::OnRclick(platform::NMHDR* pNMHDR, platform::LRESULT* pResult) {
     (void)pNMHDR;
     OnOrderStatus();
+    *pResult = 0;
+}
+
+// Enter in the list, the keyboard's double-click.
+void CZelmoraView::OnReturn(platform::NMHDR* pNMHDR, platform::LRESULT* pResult) {
+    (void)pNMHDR;
+    OnOrderShow();
     *pResult = 0;
 }

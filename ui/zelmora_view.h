@@ -41,6 +41,7 @@ class CZelmoraView : public platform::CListView {
 
     void OnDblclk(platform::NMHDR* pNMHDR, platform::LRESULT* pResult);
     void OnRclick(platform::NMHDR* pNMHDR, platform::LRESULT* pResult);
+    void OnReturn(platform::NMHDR* pNMHDR, platform::LRESULT* pResult);
 
   private:
     // A row for the order at index 0, the five cells written one by one.

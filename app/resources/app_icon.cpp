@@ -119,4 +119,23 @@ QImage DrawAppIcon(int size) {
     return image;
 }
 
+QByteArray AppIconSvg() {
+    QByteArray svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+        "viewBox=\"0 0 32 32\" shape-rendering=\"crispEdges\">\n";
+    for (const Block& b : kLargeBlocks) {
+        svg +=
+            QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
+                .arg(b.left)
+                .arg(b.top)
+                .arg(b.right - b.left)
+                .arg(b.bottom - b.top)
+                .arg(QColor(b.colour).name())
+                .toLatin1();
+    }
+    svg += "</svg>\n";
+    return svg;
+}
+
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 
 namespace app {
@@ -9,5 +10,9 @@ namespace app {
 // integer pixel grid, so it stays sharp at every size from 16 to 256 pixels. The image is
 // square, size × size, ARGB32 with a transparent background.
 QImage DrawAppIcon(int size);
+
+// The same picture as a scalable SVG document for the icon theme: the large drawing's blocks
+// as rectangles on its 32-cell grid, rendered with crisp edges.
+QByteArray AppIconSvg();
 
 }  // namespace app

@@ -1,5 +1,6 @@
 // Writes the application icon, drawn by the window's own code:
-//   render_app_icon OUTDIR SIZE...        ->  OUTDIR/<SIZE>/zelmora.png, for the icon theme
+//   render_app_icon OUTDIR SIZE...        ->  OUTDIR/<SIZE>/zelmora.png and
+//                                             OUTDIR/scalable/zelmora.svg, for the icon theme
 //   render_app_icon --ico FILE SIZE...    ->  one multi-size Windows icon
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,13 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "render_app_icon: cannot write %s\n", qPrintable(target));
             return 1;
         }
+        return 0;
+    }
+    QFile svg(out.filePath(QStringLiteral("scalable/zelmora.svg")));
+    if (!out.mkpath(QStringLiteral("scalable")) || !svg.open(QIODevice::WriteOnly) ||
+        svg.write(app::AppIconSvg()) < 0 || !svg.flush()) {
+        std::fprintf(stderr, "render_app_icon: cannot write %s\n", qPrintable(svg.fileName()));
+        return 1;
     }
     return 0;
 }

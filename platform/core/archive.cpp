@@ -1,5 +1,7 @@
 #include "platform/core/archive.h"
 
+#include <QBuffer>
+#include <QFileDevice>
 #include <QIODevice>
 
 #include <algorithm>
@@ -252,10 +254,27 @@ void CArchive::ReadWideText(std::uint32_t units, std::string& utf8) {
     }
 }
 
+void CArchive::RequireAvailable(std::uint64_t bytes) const {
+    // Only files and buffers know their size for sure; a pipe (or another device) cannot tell
+    // what is left, so there the text is read in bounded pieces and fails at the real end.
+    const bool sized = qobject_cast<const QFileDevice*>(&device) != nullptr ||
+                       qobject_cast<const QBuffer*>(&device) != nullptr;
+    if (!sized || device.isSequential() || bytes <= end - pos) {
+        return;
+    }
+    const qint64 onDevice = device.size() - device.pos();
+    if (onDevice < 0 || bytes > (end - pos) + static_cast<std::uint64_t>(onDevice)) {
+        throw CArchiveException(CArchiveException::endOfFile, "Die Datei endet vorzeitig.");
+    }
+}
+
 CArchive& CArchive::ReadText(std::string& utf8) {
     bool wide = false;
     std::uint32_t length = ReadTextLength(wide);
     utf8.clear();
+    // A length that claims more than the file holds fails at once, before a byte of a
+    // multi-gigabyte (perhaps sparse) file is read or decoded for it.
+    RequireAvailable(wide ? std::uint64_t{length} * 2 : length);
     if (wide) {
         ReadWideText(length, utf8);
         return *this;

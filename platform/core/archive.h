@@ -95,6 +95,8 @@ class CArchive {
     CArchive& ReadText(std::string& utf8);
     std::uint32_t ReadTextLength(bool& wide);
     void ReadWideText(std::uint32_t units, std::string& utf8);
+    // Raises endOfFile when a seekable device holds fewer than `bytes` more bytes.
+    void RequireAvailable(std::uint64_t bytes) const;
 
     QIODevice& device;
     Mode mode;

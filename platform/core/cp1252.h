@@ -13,13 +13,13 @@ namespace platform {
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& out);
 std::string Cp1252ToUtf8(std::string_view cp1252);
 
-// Appends the Windows-1252 form of utf8 to out. False (out then holds a partial result) when
-// the text is not valid UTF-8 or holds a character the code page cannot store.
+// Appends the Windows-1252 form of utf8 to out. False, with out as it was, when the text is not
+// valid UTF-8 or holds a character the code page cannot store.
 bool AppendUtf8AsCp1252(std::string_view utf8, std::string& out);
 
 // Writes the Windows-1252 form of utf8 to out, which must have room for utf8.size() bytes (the
 // code-page form is never longer). Returns the number of bytes written, or kNotEncodable when
-// AppendUtf8AsCp1252 would fail.
+// AppendUtf8AsCp1252 would fail; the bytes in out are then of no use.
 inline constexpr std::size_t kNotEncodable = static_cast<std::size_t>(-1);
 std::size_t EncodeUtf8AsCp1252(std::string_view utf8, char* out);
 

@@ -25,6 +25,7 @@ enum ControlStyle : unsigned {
     ES_AUTOHSCROLL = 1u << 5,
     ES_NUMBER = 1u << 6,
     SS_NOPREFIX = 1u << 7,  // "&" shown literally
+    ES_READONLY = 1u << 8,  // shown, selectable and copyable, but not changed
 };
 
 constexpr int IDC_STATIC = -1;

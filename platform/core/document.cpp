@@ -2,12 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <new>
 
 #include "platform/core/archive.h"
 #include "platform/core/command_ids.h"
+#include "platform/core/file_reasons.h"
+#include "platform/core/file_replace.h"
 #include "platform/core/qt_text.h"
 #include "platform/core/services.h"
 
@@ -18,43 +19,6 @@ namespace {
 std::string& AppNameStorage() {
     static std::string name;
     return name;
-}
-
-std::string OpenFailureReason(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return "Die Datei existiert nicht.";
-    }
-    if (info.isDir()) {
-        return "Der Name bezeichnet einen Ordner, keine Datei.";
-    }
-    if (!info.isFile()) {
-        return "Der Name bezeichnet keine gewöhnliche Datei.";
-    }
-    if (!info.isReadable()) {
-        return "Zugriff verweigert.";
-    }
-    return "Die Datei kann nicht gelesen werden.";
-}
-
-std::string SaveOpenFailureReason(const QString& path) {
-    QFileInfo info(path);
-    if (info.isSymLink()) {
-        // The save goes to the file the link points to; name what is wrong there.
-        info = QFileInfo(info.symLinkTarget());
-    }
-    const QFileInfo folder(info.absolutePath());
-    if (info.isDir()) {
-        return "Der Name bezeichnet einen Ordner, keine Datei.";
-    }
-    if (!folder.exists() || !folder.isDir()) {
-        return "Der Ordner existiert nicht.";
-    }
-    if (info.exists() && !info.isWritable()) {
-        return "Die Datei ist schreibgeschützt.";
-    }
-    return "Die Datei kann dort nicht angelegt werden (Zugriff verweigert oder Datenträger "
-           "schreibgeschützt).";
 }
 
 }  // namespace
@@ -76,6 +40,7 @@ CDocument::CDocument() : title(kUntitled) {}
 bool CDocument::OnNewDocument() {
     DeleteContents();
     pathName.clear();
+    diskFacts = FileFacts();
     SetTitle(kUntitled);
     SetModifiedFlag(false);
     return true;
@@ -115,14 +80,18 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     QFile file(qpath);
     // Only regular files: opening a named pipe would wait for a writer for ever, and a device
     // reports size 0 whatever it holds.
-    const QFileInfo info(qpath);
-    if ((info.exists() && !info.isFile()) || !file.open(QIODevice::ReadOnly)) {
+    const FileFacts before = FactsOfPath(qpath);
+    if (!before.regular || !file.open(QIODevice::ReadOnly)) {
         Report(failure + "\n" + OpenFailureReason(qpath));
         return false;
     }
+    // The version read, so that a later save notices when someone else changed the file.
+    const FileFacts opened = FactsOfHandle(file.handle());
     if (file.size() == 0) {
         // Nothing to read: an empty document, never the orders of the one before.
-        return OnNewDocument();
+        const bool ready = OnNewDocument();
+        diskFacts = opened;
+        return ready;
     }
     DeleteContents();
     // Stays set when the read fails, so a partly read document is never taken as saved.
@@ -132,33 +101,51 @@ bool CDocument::OnOpenDocument(const std::string& path) {
         Report(failure + "\n" + reason);
         return false;
     }
+    diskFacts = opened;
     SetModifiedFlag(false);
     return true;
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
-    const QString qpath = ToQt(path);
     const std::string failure =
         "Die Datei „" + FileNameOf(path) + "“ konnte nicht gespeichert werden.";
-    QSaveFile file(qpath);
-    if (QFileInfo(qpath).isDir() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        Report(failure + "\n" + SaveOpenFailureReason(qpath));
-        return false;
-    }
+    SaveTarget target;
     std::string reason;
-    if (!WriteTo(file, reason)) {
-        file.cancelWriting();
+    if (!ResolveSaveTarget(ToQt(path), target, reason)) {
         Report(failure + "\n" + reason);
         return false;
     }
-    if (!file.commit()) {
-        Report(failure + "\n" +
-               "Die Datei konnte nicht fertig geschrieben werden (Datenträger voll oder nicht "
-               "beschreibbar). Die bisherige Datei ist unverändert.");
+    if (!ConfirmSave(path)) {
+        lastError = failure;
         return false;
     }
+    const auto write = [this](QIODevice& device, std::string& why) { return WriteTo(device, why); };
+    if (!ReplaceFileContent(target, write, reason)) {
+        Report(failure + "\n" + reason);
+        return false;
+    }
+    savedFacts = FactsOfPath(target.path);
     SetModifiedFlag(false);
     return true;
+}
+
+bool CDocument::ConfirmOverwriteOfChangedFile(const std::string& target) {
+    if (pathName.empty() || !diskFacts.exists ||
+        QFileInfo(ToQt(target)).absoluteFilePath().toStdString() != pathName) {
+        return true;
+    }
+    // A file that is gone loses nothing when it is written again.
+    const FileFacts now = FactsOfPath(ToQt(pathName));
+    if (!now.exists || SameVersion(now, diskFacts)) {
+        return true;
+    }
+    const std::string question =
+        "Die Datei „" + FileNameOf(pathName) +
+        "“ wurde geändert, seit sie hier geöffnet oder gespeichert wurde (von einem anderen "
+        "Fenster oder Programm).\nSoll sie trotzdem überschrieben werden? Die Änderungen dort "
+        "gingen verloren.";
+    return Services().MessageBox({question, AppName(), MessageIcon::Warning, MessageButtons::YesNo,
+                                  DialogOwner()}) == IDYES;
 }
 
 void CDocument::SetModifiedFlag(bool value) {
@@ -233,11 +220,12 @@ bool CDocument::DoSave(const std::string& path, bool replace) {
         }
         target = *chosen;
     }
-    if (!OnSaveDocument(target)) {
+    if (!ConfirmOverwriteOfChangedFile(target) || !OnSaveDocument(target)) {
         return false;
     }
     if (replace) {
         SetPathName(target);
+        diskFacts = savedFacts;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/command_target.h"
+#include "platform/core/file_facts.h"
 
 class QIODevice;
 
@@ -34,9 +35,16 @@ class CDocument : public CCmdTarget {
     // Reads the file through Serialize; reports and returns false on any failure. A file of zero
     // length opens as a new, empty document.
     virtual bool OnOpenDocument(const std::string& path);
-    // Writes through a temporary file that replaces the target only when complete; on failure
-    // the old file stays as it was and the document stays modified.
+    // Writes only over a regular file (through links: the file they point to), keeping its
+    // owner, group, mode, extended attributes and other names; on failure the old file stays as
+    // it was and the document stays modified.
     virtual bool OnSaveDocument(const std::string& path);
+    // Asked before a save writes anything; false cancels the save (the document has asked or
+    // told the user why).
+    virtual bool ConfirmSave(const std::string& path) {
+        (void)path;
+        return true;
+    }
     virtual void DeleteContents() {}
     virtual void Serialize(CArchive& ar) = 0;
 
@@ -71,12 +79,17 @@ class CDocument : public CCmdTarget {
     // The reason of the last failed open or save, for callers without a window.
     const std::string& LastError() const { return lastError; }
 
+  protected:
+    // The window that dialogs of this document belong to; null without a host.
+    void* DialogOwner() const;
+
   private:
     void OnFileSave();
     void OnFileSaveAs();
     void Report(const std::string& text);
-    // The window that dialogs of this document belong to; null without a host.
-    void* DialogOwner() const;
+    // Before a save over the document's own file: asks when someone else changed the file
+    // since this document opened or saved it; true to go on.
+    bool ConfirmOverwriteOfChangedFile(const std::string& target);
 
     std::string pathName;
     std::string title;
@@ -85,6 +98,10 @@ class CDocument : public CCmdTarget {
     std::string fileFilter;
     std::string defaultExtension;
     std::string lastError;
+    // The document's file as this document last read or wrote it.
+    FileFacts diskFacts;
+    // The file the last successful OnSaveDocument wrote.
+    FileFacts savedFacts;
 };
 
 // The file name of a path, without its folders.

@@ -1,55 +1,75 @@
 #include "platform/core/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
+#include <system_error>
 
 namespace platform {
 
 namespace {
 
-constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+constexpr std::string_view kWhiteSpace = " \t\n\r\v\f";
+constexpr std::string_view kBlanks = " \t";
+constexpr std::uint32_t kNegativeLimit = std::uint32_t{1} << 31;  // the magnitude of INT32_MIN
 
-// The sign and the digits of a text's leading number. The magnitude is exact up to kLimit and
-// stops growing once beyond it, so that it can stand for any length of digits.
+// The text's leading number after the skipped characters: its sign, its magnitude (saturated
+// to the 32-bit unsigned range), whether it has digits at all, and where it ends.
 struct LeadingNumber {
     bool negative = false;
-    std::int64_t magnitude = 0;
+    bool hasDigits = false;
+    std::uint32_t magnitude = 0;
+    std::size_t end = 0;
+
+    bool Fits() const {
+        return negative ? magnitude <= kNegativeLimit : magnitude < kNegativeLimit;
+    }
+    std::int32_t Saturated() const {
+        if (negative) {
+            return magnitude >= kNegativeLimit ? std::numeric_limits<std::int32_t>::min()
+                                               : -static_cast<std::int32_t>(magnitude);
+        }
+        return magnitude >= kNegativeLimit ? std::numeric_limits<std::int32_t>::max()
+                                           : static_cast<std::int32_t>(magnitude);
+    }
 };
 
-LeadingNumber ScanLeadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
-                               text[i] == '\r' || text[i] == '\v' || text[i] == '\f')) {
-        ++i;
-    }
+LeadingNumber ReadLeadingNumber(std::string_view text, std::string_view skipped) {
     LeadingNumber number;
+    std::size_t i = std::min(text.find_first_not_of(skipped), text.size());
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         number.negative = text[i] == '-';
         ++i;
     }
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (number.magnitude <= kLimit) {
-            number.magnitude = number.magnitude * 10 + (text[i] - '0');
-        }
+    // An unsigned reading takes no sign of its own, so "+-5" and "--5" have no digits.
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(first, last, number.magnitude);
+    number.hasDigits = error != std::errc::invalid_argument;
+    if (error == std::errc::result_out_of_range) {
+        number.magnitude = std::numeric_limits<std::uint32_t>::max();
     }
+    number.end = number.hasDigits ? static_cast<std::size_t>(ptr - text.data()) : i;
     return number;
 }
 
 }  // namespace
 
 std::int32_t NumberOfText(std::string_view text) {
-    const LeadingNumber number = ScanLeadingNumber(text);
-    if (number.negative) {
-        return number.magnitude >= kLimit ? std::numeric_limits<std::int32_t>::min()
-                                          : static_cast<std::int32_t>(-number.magnitude);
-    }
-    return number.magnitude >= kLimit ? std::numeric_limits<std::int32_t>::max()
-                                      : static_cast<std::int32_t>(number.magnitude);
+    return ReadLeadingNumber(text, kWhiteSpace).Saturated();
 }
 
 bool NumberOfTextFits(std::string_view text) {
-    const LeadingNumber number = ScanLeadingNumber(text);
-    return number.negative ? number.magnitude <= kLimit : number.magnitude < kLimit;
+    return ReadLeadingNumber(text, kWhiteSpace).Fits();
+}
+
+std::optional<std::int32_t> WholeNumberOfText(std::string_view text) {
+    const LeadingNumber number = ReadLeadingNumber(text, kBlanks);
+    if (!number.hasDigits || !number.Fits() ||
+        text.find_first_not_of(kBlanks, number.end) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return number.Saturated();
 }
 
 std::string DecimalText(std::int32_t value) {

@@ -68,7 +68,7 @@ int RecordingServices::MessageBox(const MessageBoxRequest& request) {
         return DefaultAnswer(request.buttons);
     }
     const int answer = answers.front();
-    answers.erase(answers.begin());
+    answers.pop_front();
     return answer;
 }
 
@@ -77,8 +77,8 @@ std::optional<std::string> RecordingServices::GetOpenFileName(const FileDialogRe
     if (fileNames.empty()) {
         return std::nullopt;
     }
-    auto name = fileNames.front();
-    fileNames.erase(fileNames.begin());
+    auto name = std::move(fileNames.front());
+    fileNames.pop_front();
     return name;
 }
 

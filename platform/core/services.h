@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,8 +97,8 @@ class RecordingServices : public IServices {
     std::vector<FileDialogRequest> fileDialogs;
 
   private:
-    std::vector<int> answers;
-    std::vector<std::optional<std::string>> fileNames;
+    std::deque<int> answers;
+    std::deque<std::optional<std::string>> fileNames;
 };
 
 }  // namespace platform

@@ -95,10 +95,11 @@ bool CToolBar::CreateEx(CFrameWnd* parent, unsigned ctrlStyle, unsigned style, Q
         return false;
     }
     frame = parent;
-    barStyle = style;
     bar = new QToolBar(parent);
     bar->setObjectName(QStringLiteral("toolbar_%1").arg(id));
     bar->setWindowTitle(QString());
+    // Screen readers call the bar what the menu item that shows and hides it calls it.
+    bar->setAccessibleName(ToQt(parent->CommandName(ID_VIEW_TOOLBAR)));
     bar->setMovable((style & CBRS_GRIPPER) != 0);
     bar->setFloatable((style & CBRS_SIZE_DYNAMIC) != 0);
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -185,6 +186,7 @@ bool CStatusBar::Create(CFrameWnd* parent, unsigned style, unsigned id) {
     frame = parent;
     bar = new StatusBarWidget(*this, parent);
     bar->setObjectName(QStringLiteral("statusbar_%1").arg(id));
+    bar->setAccessibleName(ToQt(parent->CommandName(ID_VIEW_STATUS_BAR)));
     parent->setStatusBar(bar);
     bar->setVisible((style & WS_CHILD_VISIBLE) != 0);
     parent->RegisterControlBar(id, bar);

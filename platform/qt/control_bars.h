@@ -40,12 +40,10 @@ class CToolBar {
     void DockAtTop(unsigned frameAlignment);
 
     QToolBar* Widget() const { return bar.data(); }
-    unsigned Style() const { return barStyle; }
 
   private:
     CFrameWnd* frame = nullptr;
     QPointer<QToolBar> bar;
-    unsigned barStyle = 0;
     unsigned dockAlignment = 0;
 };
 

@@ -2,51 +2,25 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "platform/core/document.h"
 #include "platform/core/number_text.h"
 #include "platform/core/qt_text.h"
+#include "platform/qt/dialog_controls.h"
+#include "platform/qt/dialog_labels.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/dialog_window.h"
-#include "platform/qt/digits_only_filter.h"
-#include "platform/qt/edit_validator.h"
 #include "platform/qt/main_window.h"
 
 namespace platform {
 
 namespace {
-
-// The character after a single "&" (an access key), or a null character.
-QChar AccessKeyOf(const QString& text) {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&')) {
-            if (text.at(i + 1) != QLatin1Char('&')) {
-                return text.at(i + 1);
-            }
-            ++i;
-        }
-    }
-    return QChar();
-}
-
-QString WithoutAccessKeys(QString text) {
-    QString plain;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) {
-            ++i;
-        }
-        plain += text.at(i);
-    }
-    return plain;
-}
 
 bool IsRadio(const ControlTemplate& control) {
     return control.kind == ControlKind::AutoRadioButton;
@@ -78,100 +52,27 @@ void SetChecked(QAbstractButton* button, bool checked) {
     button->setChecked(checked);
 }
 
-// A whole, decimal, 32-bit signed number, blanks around it allowed.
-bool ParseInt32(const std::string& text, std::int32_t& value) {
-    std::size_t i = 0;
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    while (i < text.size() && isBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long magnitude = 0;
-    std::size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > 2147483648LL) {
-            return false;
-        }
-        ++i;
-        ++digits;
-    }
-    while (i < text.size() && isBlank(text[i])) {
-        ++i;
-    }
-    const long long signedValue = negative ? -magnitude : magnitude;
-    if (digits == 0 || i != text.size() || signedValue > std::numeric_limits<std::int32_t>::max()) {
-        return false;
-    }
-    value = static_cast<std::int32_t>(signedValue);
-    return true;
-}
-
 }  // namespace
 
 struct CDialog::Impl {
-    struct Control {
-        const ControlTemplate* source;
-        QWidget* widget;
-    };
-
-    std::unique_ptr<CDialogWindow> window;
-    std::vector<Control> controls;  // template order
+    std::unique_ptr<DialogWindow> window;
+    std::vector<DialogControl> controls;  // template order
     int result = IDCANCEL;
     bool ended = false;
     bool running = false;
 
-    const Control* Find(int id) const {
-        for (const Control& control : controls) {
+    const DialogControl* Find(int id) const {
+        for (const DialogControl& control : controls) {
             if (control.source->id == id) {
                 return &control;
             }
         }
         return nullptr;
     }
-
-    // Each edit's label is the text on its row, to its left; it becomes the label's buddy and
-    // names the edit for screen readers. Where two edits share a place and only one is ever
-    // shown (with its own label), a label in the edit's own shown or hidden state wins, so this
-    // runs again whenever controls are shown or hidden.
-    void LabelEdits() {
-        for (const Control& edit : controls) {
-            if (edit.source->kind != ControlKind::Edit) {
-                continue;
-            }
-            const ControlTemplate& e = *edit.source;
-            const Control* best = nullptr;
-            const auto better = [&edit](const Control& label, const Control& other) {
-                const bool sameState = label.widget->isHidden() == edit.widget->isHidden();
-                const bool otherSameState = other.widget->isHidden() == edit.widget->isHidden();
-                if (sameState != otherSameState) {
-                    return sameState;
-                }
-                return label.source->x > other.source->x;
-            };
-            for (const Control& label : controls) {
-                const ControlTemplate& l = *label.source;
-                if (l.kind == ControlKind::LText && l.x < e.x && l.y >= e.y - 2 &&
-                    l.y <= e.y + e.cy - 2 && (best == nullptr || better(label, *best))) {
-                    best = &label;
-                }
-            }
-            if (best == nullptr) {
-                continue;
-            }
-            static_cast<QLabel*>(best->widget)->setBuddy(edit.widget);
-            edit.widget->setAccessibleName(
-                WithoutAccessKeys(QString::fromUtf8(best->source->text)));
-        }
-    }
 };
 
 void CDataExchange::Fail(int controlId) {
-    m_bFailed = true;
+    failed = true;
     m_pDlgWnd->GotoDlgCtrl(controlId);
 }
 
@@ -194,14 +95,15 @@ void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value) {
         pDX->m_pDlgWnd->SetDlgItemText(id, DecimalText(value));
         return;
     }
-    std::int32_t parsed = 0;
-    if (!ParseInt32(pDX->m_pDlgWnd->GetDlgItemText(id), parsed)) {
+    const std::optional<std::int32_t> parsed =
+        WholeNumberOfText(pDX->m_pDlgWnd->GetDlgItemText(id));
+    if (!parsed) {
         pDX->m_pDlgWnd->MessageBox("Bitte geben Sie eine ganze Zahl ein.", AppName(),
                                    MessageIcon::Warning, MessageButtons::Ok);
         pDX->Fail(id);
         return;
     }
-    value = parsed;
+    value = *parsed;
 }
 
 void DDX_Radio(CDataExchange* pDX, int firstId, std::int32_t& value) {
@@ -238,165 +140,53 @@ void DDX_Radio(CDataExchange* pDX, int firstId, std::int32_t& value) {
 }
 
 CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
-    : m_template(dialogTemplate), m_parent(parent), m_impl(std::make_unique<Impl>()) {}
+    : dialogTemplate(dialogTemplate), parent(parent), impl(std::make_unique<Impl>()) {}
 
 CDialog::~CDialog() = default;
 
 void CDialog::Create() {
-    QWidget* owner = m_parent != nullptr ? m_parent : AfxGetMainWnd();
-    m_impl->window = std::make_unique<CDialogWindow>(
+    QWidget* owner = parent != nullptr ? parent : AfxGetMainWnd();
+    impl->window = std::make_unique<DialogWindow>(
         owner, [this] { OnCommand(IDCANCEL); },
-        [this](QChar key) {
-            // A letter outside an edit: the control whose text marks it as access key.
-            for (const Impl::Control& control : m_impl->controls) {
-                const QChar own = AccessKeyOf(QString::fromUtf8(control.source->text));
-                if (own.isNull() || own.toCaseFolded() != key.toCaseFolded() ||
-                    (control.source->style & SS_NOPREFIX) != 0 || !control.widget->isVisible() ||
-                    !control.widget->isEnabled()) {
-                    continue;
-                }
-                if (auto* label = qobject_cast<QLabel*>(control.widget)) {
-                    if (label->buddy() != nullptr && label->buddy()->isEnabled()) {
-                        label->buddy()->setFocus(Qt::ShortcutFocusReason);
-                        if (auto* edit = qobject_cast<QLineEdit*>(label->buddy())) {
-                            edit->selectAll();
-                        }
-                        return true;
-                    }
-                    continue;
-                }
-                if (auto* button = qobject_cast<QAbstractButton*>(control.widget)) {
-                    button->setFocus(Qt::ShortcutFocusReason);
-                    button->click();
-                    return true;
-                }
-            }
-            return false;
-        });
-    CDialogWindow& window = *m_impl->window;
-    window.setWindowTitle(QString::fromUtf8(m_template.caption));
-    const QFont font = DialogFont(m_template);
+        [this](QChar key) { return FollowAccessKey(impl->controls, key); });
+    DialogWindow& window = *impl->window;
+    window.setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
+    const QFont font = DialogFont(dialogTemplate);
     window.setFont(font);
     const DialogBaseUnits units = BaseUnitsOf(font);
     const QFontMetrics metrics(font);
+    const DialogControlContext context{window, units, metrics, [this](int id) { OnCommand(id); }};
 
     QButtonGroup* radioGroup = nullptr;
     QWidget* previousFocusable = nullptr;
-    QLabel* pendingLabel = nullptr;  // a label waits for the control after it
-    for (const ControlTemplate& source : m_template.controls) {
-        const QString text = QString::fromUtf8(source.text != nullptr ? source.text : "");
-        const QRect rect = MapDialogRect(source.x, source.y, source.cx, source.cy, units);
-        QWidget* widget = nullptr;
-        if ((source.style & WS_GROUP) != 0 || !IsRadio(source)) {
-            radioGroup = nullptr;
-        }
-        switch (source.kind) {
-            case ControlKind::PushButton:
-            case ControlKind::DefPushButton: {
-                auto* button = new QPushButton(text, &window);
-                button->setAutoDefault(true);
-                button->setDefault(source.kind == ControlKind::DefPushButton);
-                QObject::connect(button, &QPushButton::clicked, &window,
-                                 [this, id = source.id] { OnCommand(id); });
-                widget = button;
-                break;
-            }
-            case ControlKind::AutoRadioButton: {
-                auto* button = new QRadioButton(text, &window);
-                if (radioGroup == nullptr) {
-                    radioGroup = new QButtonGroup(&window);
-                    radioGroup->setExclusive(true);
-                }
-                radioGroup->addButton(button);
-                QObject::connect(button, &QRadioButton::clicked, &window,
-                                 [this, id = source.id] { OnCommand(id); });
-                widget = button;
-                break;
-            }
-            case ControlKind::Edit: {
-                auto* edit = new QLineEdit(&window);
-                edit->setFrame((source.style & WS_BORDER) != 0);
-                edit->setMaxLength(std::numeric_limits<int>::max());
-                edit->setValidator(new CEditValidator(edit));
-                if ((source.style & ES_NUMBER) != 0) {
-                    edit->installEventFilter(new CDigitsOnlyFilter(edit));
-                }
-                widget = edit;
-                break;
-            }
-            case ControlKind::LText: {
-                auto* label = new QLabel(&window);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                label->setTextFormat(Qt::PlainText);
-                label->setText(text);
-                widget = label;
-                break;
-            }
-        }
-        widget->setObjectName(QStringLiteral("control%1").arg(source.id));
-        QRect geometry = rect;
-        if (source.kind == ControlKind::LText) {
-            // Texts keep their place but never lose letters to a font wider than the template's.
-            const QString shown =
-                (source.style & SS_NOPREFIX) != 0 ? text : WithoutAccessKeys(text);
-            geometry.setWidth(std::max(geometry.width(), metrics.horizontalAdvance(shown) + 1));
-            geometry.setHeight(std::max(geometry.height(), metrics.height()));
-        }
-        widget->setGeometry(geometry);
-        if (source.kind == ControlKind::LText) {
-            widget->setFocusPolicy(Qt::NoFocus);
-        } else {
-            widget->setFocusPolicy((source.style & WS_TABSTOP) != 0 ? Qt::StrongFocus
-                                                                    : Qt::ClickFocus);
-        }
-        widget->setEnabled((source.style & WS_DISABLED) == 0);
-        widget->setVisible((source.style & WS_HIDDEN) == 0);
-
-        if (pendingLabel != nullptr && source.kind != ControlKind::LText) {
-            pendingLabel->setBuddy(widget);
-        }
-        pendingLabel = source.kind == ControlKind::LText ? static_cast<QLabel*>(widget) : nullptr;
+    for (const ControlTemplate& source : dialogTemplate.controls) {
+        QWidget* widget = CreateDialogControl(source, context, radioGroup);
         if (source.kind != ControlKind::LText) {
             if (previousFocusable != nullptr) {
                 QWidget::setTabOrder(previousFocusable, widget);
             }
             previousFocusable = widget;
         }
-        m_impl->controls.push_back({&source, widget});
+        impl->controls.push_back({&source, widget});
     }
+    LinkLabels(impl->controls);
+    NameEditsByLabels(impl->controls);
 
-    // A label shows "&" as the mark of its access key, which works through its buddy; without a
-    // buddy the mark is only dropped. A label without prefixes shows every "&" as it stands.
-    for (const Impl::Control& control : m_impl->controls) {
-        auto* label = qobject_cast<QLabel*>(control.widget);
-        if (label == nullptr) {
-            continue;
-        }
-        QString text = QString::fromUtf8(control.source->text);
-        if ((control.source->style & SS_NOPREFIX) != 0) {
-            label->setText(label->buddy() != nullptr ? text.replace(QLatin1Char('&'), "&&") : text);
-        } else if (label->buddy() == nullptr) {
-            label->setText(WithoutAccessKeys(text));
-        }
-    }
-
-    m_impl->LabelEdits();
-
-    window.setFixedSize(DialogUnitsToPixelsX(m_template.cx, units),
-                        DialogUnitsToPixelsY(m_template.cy, units));
+    window.setFixedSize(DialogUnitsToPixelsX(dialogTemplate.cx, units),
+                        DialogUnitsToPixelsY(dialogTemplate.cy, units));
 }
 
 void CDialog::Destroy() {
-    m_impl->controls.clear();
-    m_impl->window.reset();
+    impl->controls.clear();
+    impl->window.reset();
 }
 
 int CDialog::DoModal() {
-    m_impl->ended = false;
-    m_impl->result = IDCANCEL;
+    impl->ended = false;
+    impl->result = IDCANCEL;
     Create();
     if (OnInitDialog()) {
-        for (const Impl::Control& control : m_impl->controls) {
+        for (const DialogControl& control : impl->controls) {
             // The tab stops as they are now: a radio group's stop has moved to its checked
             // button.
             if ((control.widget->focusPolicy() & Qt::TabFocus) != 0 &&
@@ -407,12 +197,12 @@ int CDialog::DoModal() {
             }
         }
     }
-    if (!m_impl->ended) {
-        m_impl->running = true;
-        m_impl->window->exec();
-        m_impl->running = false;
+    if (!impl->ended) {
+        impl->running = true;
+        impl->window->exec();
+        impl->running = false;
     }
-    const int result = m_impl->result;
+    const int result = impl->result;
     Destroy();
     return result;
 }
@@ -447,7 +237,7 @@ bool CDialog::OnCommand(int controlId) {
 }
 
 bool CDialog::UpdateData(bool saveAndValidate) {
-    if (m_impl->window == nullptr) {
+    if (impl->window == nullptr) {
         return false;
     }
     CDataExchange exchange(this, saveAndValidate);
@@ -456,15 +246,15 @@ bool CDialog::UpdateData(bool saveAndValidate) {
 }
 
 void CDialog::EndDialog(int result) {
-    m_impl->result = result;
-    m_impl->ended = true;
-    if (m_impl->running && m_impl->window != nullptr) {
-        m_impl->window->done(result);
+    impl->result = result;
+    impl->ended = true;
+    if (impl->running && impl->window != nullptr) {
+        impl->window->done(result);
     }
 }
 
 QWidget* CDialog::GetDlgItem(int id) const {
-    const Impl::Control* control = m_impl->Find(id);
+    const DialogControl* control = impl->Find(id);
     return control != nullptr ? control->widget : nullptr;
 }
 
@@ -507,7 +297,7 @@ void CDialog::GotoDlgCtrl(int id) {
 void CDialog::ShowDlgItem(int id, bool show) {
     if (QWidget* widget = GetDlgItem(id)) {
         widget->setVisible(show);
-        m_impl->LabelEdits();
+        NameEditsByLabels(impl->controls);
     }
 }
 
@@ -536,7 +326,7 @@ int CDialog::MessageBox(const std::string& text, const std::string& caption, Mes
 }
 
 QDialog* CDialog::Window() const {
-    return m_impl->window.get();
+    return impl->window.get();
 }
 
 }  // namespace platform

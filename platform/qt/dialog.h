@@ -23,13 +23,13 @@ class CDataExchange {
 
     // Reports the control as holding unusable input: the focus goes there and the run stops.
     void Fail(int controlId);
-    bool Failed() const { return m_bFailed; }
+    bool Failed() const { return failed; }
 
     bool m_bSaveAndValidate;
     CDialog* m_pDlgWnd;
 
   private:
-    bool m_bFailed = false;
+    bool failed = false;
 };
 
 // Text of an edit (or any control with a text) against a member.
@@ -86,7 +86,7 @@ class CDialog {
 
     // The dialog's window while it is shown (tests, screenshots); null otherwise.
     QDialog* Window() const;
-    const DialogTemplate& Template() const { return m_template; }
+    const DialogTemplate& Template() const { return dialogTemplate; }
 
   private:
     struct Impl;
@@ -95,9 +95,9 @@ class CDialog {
     void Create();
     void Destroy();
 
-    const DialogTemplate& m_template;
-    QWidget* m_parent;
-    std::unique_ptr<Impl> m_impl;
+    const DialogTemplate& dialogTemplate;
+    QWidget* parent;
+    std::unique_ptr<Impl> impl;
 };
 
 }  // namespace platform

@@ -9,11 +9,11 @@ namespace platform {
 
 // The window of a CDialog. Esc and the close box become the Cancel command, and a letter typed
 // outside an edit works as an access key without Alt, as dialog users expect.
-class CDialogWindow : public QDialog {
+class DialogWindow : public QDialog {
     Q_OBJECT
   public:
-    CDialogWindow(QWidget* parent, std::function<void()> onCancel,
-                  std::function<bool(QChar)> onAccessKey);
+    DialogWindow(QWidget* parent, std::function<void()> onCancel,
+                 std::function<bool(QChar)> onAccessKey);
 
     void reject() override;
 
@@ -21,8 +21,8 @@ class CDialogWindow : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    std::function<void()> m_onCancel;
-    std::function<bool(QChar)> m_onAccessKey;
+    std::function<void()> onCancel;
+    std::function<bool(QChar)> onAccessKey;
 };
 
 }  // namespace platform

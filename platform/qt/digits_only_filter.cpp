@@ -20,7 +20,7 @@ bool IsTypedNonDigit(const QString& text) {
 
 }  // namespace
 
-bool CDigitsOnlyFilter::eventFilter(QObject* watched, QEvent* event) {
+bool DigitsOnlyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Shortcuts and access keys pass on to whoever handles them.

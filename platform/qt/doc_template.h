@@ -53,11 +53,9 @@ class CSingleDocTemplate : private IDocumentHost {
     CDocument* OpenDocumentFile(const std::string* path, bool makeVisible = true);
 
     CDocument* GetDocument() const { return document.get(); }
-    CFrameWnd* GetFrame() const { return frame.get(); }
     std::string GetDocString(DocStringIndex index) const;
     // The filter extension without its leading dot, as file dialogs and documents take it.
     std::string DefaultExtension() const;
-    unsigned ResourceId() const { return resourceId; }
 
     // Destroys frame, view and document (at exit, before the Qt application goes).
     void CloseAllDocuments();

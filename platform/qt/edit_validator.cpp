@@ -4,12 +4,12 @@
 
 namespace platform {
 
-QValidator::State CEditValidator::validate(QString& input, int& pos) const {
+QValidator::State EditValidator::validate(QString& input, int& pos) const {
     (void)pos;
     return IsAcceptable(input) ? Acceptable : Invalid;
 }
 
-bool CEditValidator::IsAcceptable(const QString& text) {
+bool EditValidator::IsAcceptable(const QString& text) {
     for (const char32_t codePoint : text.toUcs4()) {
         if (!IsCp1252Representable(codePoint)) {
             return false;

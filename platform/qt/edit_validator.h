@@ -6,7 +6,7 @@ namespace platform {
 
 // Refuses any text holding a character that Windows-1252 cannot store (the document files are
 // written in that code page), typed or pasted alike.
-class CEditValidator : public QValidator {
+class EditValidator : public QValidator {
     Q_OBJECT
   public:
     using QValidator::QValidator;

@@ -4,95 +4,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QIconEngine>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOption>
-#include <algorithm>
-#include <iterator>
-#include <map>
 
 #include "platform/core/command_ids.h"
 #include "platform/core/document.h"
 #include "platform/core/qt_text.h"
+#include "platform/qt/access_keys.h"
 #include "platform/qt/control_bars.h"
+#include "platform/qt/doc_template.h"
+#include "platform/qt/drawn_icon.h"
+#include "platform/qt/menu.h"
 #include "platform/qt/win_app.h"
 
 namespace platform {
-
-namespace {
-
-// The window icon at the sizes a desktop may ask for, each drawn the first time it is asked
-// for: most platforms want one or two of them, and never before the window is up.
-class DrawnIconEngine : public QIconEngine {
-  public:
-    using Draw = QImage (*)(int size);
-    explicit DrawnIconEngine(Draw draw) : draw(draw) {}
-
-    QIconEngine* clone() const override { return new DrawnIconEngine(draw); }
-
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        (void)mode;
-        (void)state;
-        QList<QSize> sizes;
-        for (const int size : kSizes) {
-            sizes.append(QSize(size, size));
-        }
-        return sizes;
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        (void)mode;
-        (void)state;
-        const int side = DrawnSide(size);
-        return QSize(side, side).boundedTo(size.expandedTo(QSize(1, 1)));
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        (void)state;
-        const int side = DrawnSide(size);
-        QPixmap& drawn = cache[side];
-        if (drawn.isNull()) {
-            drawn = QPixmap::fromImage(draw(side));
-        }
-        QPixmap result = drawn.size() == size || size.isEmpty()
-                             ? drawn
-                             : drawn.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        if (mode == QIcon::Disabled) {
-            QStyleOption option;
-            option.palette = QGuiApplication::palette();
-            result = QApplication::style()->generatedIconPixmap(mode, result, &option);
-        }
-        return result;
-    }
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
-    }
-
-  private:
-    static constexpr int kSizes[] = {16, 32, 48, 64, 128, 256};
-
-    // The smallest drawn size that covers the request, so that nothing is enlarged.
-    static int DrawnSide(const QSize& size) {
-        const int wanted = std::max(size.width(), size.height());
-        for (const int side : kSizes) {
-            if (side >= wanted) {
-                return side;
-            }
-        }
-        return kSizes[std::size(kSizes) - 1];
-    }
-
-    Draw draw;
-    std::map<int, QPixmap> cache;
-};
-
-}  // namespace
 
 CFrameWnd::CFrameWnd() {
     // The toolbar area offers no menu of its own; the bars are switched from "Ansicht".
@@ -117,9 +43,10 @@ bool CFrameWnd::LoadFrame(unsigned resourceId, const ResourceTables& tables,
         return false;
     }
     title = DocStringField(LoadString(resourceId), 0);
+    documentTypeName = DocStringField(LoadString(resourceId), CSingleDocTemplate::fileNewName);
     setWindowTitle(ToQt(title));
     if (tables.icon != nullptr) {
-        setWindowIcon(QIcon(new DrawnIconEngine(tables.icon)));
+        setWindowIcon(DrawnIcon(tables.icon));
     }
     if (const auto menu = tables.menus.find(resourceId); menu != tables.menus.end()) {
         BuildMenu(menu->second);
@@ -149,6 +76,8 @@ int CFrameWnd::OnCreate(CCreateContext* context) {
     }
     view->SetDocument(context->currentDoc);
     CREATESTRUCT cs;
+    // The view shows the documents of the template: a screen reader calls it by their name.
+    cs.name = documentTypeName;
     if (!view->PreCreateWindow(cs) || !view->Create(cs, this)) {
         view.reset();
         return -1;
@@ -228,19 +157,19 @@ QAction* CFrameWnd::CommandAction(unsigned id) {
 void CFrameWnd::BuildMenu(const MenuResource& menu) {
     QMenuBar* bar = menuBar();
     for (const PopupResource& popup : menu.popups) {
-        QMenu* submenu = bar->addMenu(ToQt(popup.text));
+        auto* submenu = new CMenu(ToQt(popup.text), bar);
+        bar->addMenu(submenu);
         for (const MenuItemResource& item : popup.items) {
             if ((item.flags & MF_SEPARATOR) != 0) {
                 submenu->addSeparator();
                 continue;
             }
             QAction* action = CommandAction(item.command);
-            action->setText(ToQt(item.text));
             action->setEnabled((item.flags & MF_GRAYED) == 0);
             if (item.command == ID_VIEW_TOOLBAR || item.command == ID_VIEW_STATUS_BAR) {
                 action->setCheckable(true);
             }
-            submenu->addAction(action);
+            submenu->AddItem(action, ToQt(item.text));
             if (item.command == ID_FILE_MRU_FILE1) {
                 recentMenu = submenu;
                 recentPlaceholder = item.text;
@@ -248,6 +177,12 @@ void CFrameWnd::BuildMenu(const MenuResource& menu) {
             }
         }
     }
+}
+
+std::string CFrameWnd::CommandName(unsigned id) const {
+    const auto found = actions.find(id);
+    return found == actions.end() ? std::string()
+                                  : WithoutAccessKeys(found->second->text()).toStdString();
 }
 
 void CFrameWnd::BuildAccelerators(const std::vector<AccelResource>& table) {
@@ -287,6 +222,18 @@ void CFrameWnd::UpdateRecentFileMenu(const std::vector<std::string>& displayName
             action->setVisible(false);
         }
     }
+}
+
+QFont CFrameWnd::RecentFileMenuFont() const {
+    return recentMenu != nullptr ? recentMenu->font() : QApplication::font("QMenu");
+}
+
+int CFrameWnd::RecentFileMenuTextWidth() const {
+    const QScreen* shown = screen();
+    if (shown == nullptr) {
+        shown = QGuiApplication::primaryScreen();
+    }
+    return shown != nullptr ? shown->availableGeometry().width() / 2 : 640;
 }
 
 void CFrameWnd::RegisterControlBar(unsigned id, QWidget* bar) {
@@ -351,6 +298,11 @@ bool CFrameWnd::eventFilter(QObject* watched, QEvent* event) {
         UpdateBarChecks();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool CFrameWnd::OnQueryEndSession() {
+    CWinApp* app = AfxGetApp();
+    return app == nullptr || app->m_pMainWnd != this || app->SaveAllModified();
 }
 
 void CFrameWnd::closeEvent(QCloseEvent* event) {

@@ -66,6 +66,9 @@ class CFrameWnd : public QMainWindow, public CCmdTarget {
     QAction* CommandAction(unsigned id);
     const ResourceTables& Resources() const { return *resources; }
     std::string LoadString(unsigned id) const;
+    // The command's name as its menu item gives it, without access key or key text
+    // ("Symbolleiste"); empty for a command without a menu item.
+    std::string CommandName(unsigned id) const;
 
     // Control bars by child ID (AFX_IDW_TOOLBAR, AFX_IDW_STATUS_BAR).
     void RegisterControlBar(unsigned id, QWidget* bar);
@@ -78,8 +81,15 @@ class CFrameWnd : public QMainWindow, public CCmdTarget {
     // The recent files in the menu in place of its first entry (ID_FILE_MRU_FILE1): "&1 name"
     // and so on, or the grayed placeholder while the list is empty.
     void UpdateRecentFileMenu(const std::vector<std::string>& displayNames);
+    // The font of that menu, and the widest text an entry may have in it: half the screen, so
+    // that no file name makes the menu wider than the screen.
+    QFont RecentFileMenuFont() const;
+    int RecentFileMenuTextWidth() const;
 
     const std::string& GetTitle() const { return title; }
+
+    // The desktop session is about to end: true when it may (see CWinApp::SaveAllModified).
+    virtual bool OnQueryEndSession();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -95,6 +105,7 @@ class CFrameWnd : public QMainWindow, public CCmdTarget {
 
     const ResourceTables* resources = nullptr;
     std::string title;
+    std::string documentTypeName;
     std::unique_ptr<CView> view;
     std::map<unsigned, QAction*> actions;
     std::map<unsigned, QPointer<QWidget>> controlBars;

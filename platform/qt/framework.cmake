@@ -1,14 +1,17 @@
 # The application shell: application object, document template, frame with its bars, views,
 # the list control, printing, message boxes and file dialogs on Qt.
 list(APPEND ZELMORA_PLATFORM_QT_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/access_keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_bars.cpp
     ${CMAKE_CURRENT_LIST_DIR}/doc_template.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_wnd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/list_ctrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/list_model.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/menu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qt_services.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recent_file_list.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resources.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/translations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/view.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win_app.cpp

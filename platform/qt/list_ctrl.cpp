@@ -268,6 +268,25 @@ void CListCtrl::paintEvent(QPaintEvent* event) {
     QWidget::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
+QRect CListCtrl::RowRect(int row) const {
+    return QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
+}
+
+// The view repaints only the one cell of each row that was or is current; the focus frame runs
+// across the whole row, so both rows are repainted from edge to edge, or the old row keeps a
+// stale frame until the next full repaint.
+void CListCtrl::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (selectionBehavior() != SelectRows) {
+        return;
+    }
+    for (const QModelIndex& index : {previous, current}) {
+        if (index.isValid()) {
+            viewport()->update(RowRect(index.row()));
+        }
+    }
+}
+
 void CListCtrl::OnSelectionChanged(const QItemSelection& selected) {
     if (!selected.isEmpty()) {
         selectionMark = selected.first().top();
@@ -281,12 +300,27 @@ void CListCtrl::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    // Enter shows the marked row as a double-click does; the Menu key and Shift+F10 are the
+    // keyboard's right-click. Both go to the view, which finds the row by the mark.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        modifiers == Qt::NoModifier) {
+        event->accept();
+        Notify(NM_RETURN);
+        return;
+    }
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+        (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        event->accept();
+        Notify(NM_RCLICK);
+        return;
+    }
     // The row the view marks as current on getting the focus is not selected yet: the first
     // arrow key selects it instead of moving past it. Once the user has selected a row (the
     // mark is set), an arrow moves from it as usual, also after a click on empty space.
     const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
-    if (arrow && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-        selectionMark == -1 && currentIndex().isValid() && !selectionModel()->hasSelection()) {
+    if (arrow && modifiers == Qt::NoModifier && selectionMark == -1 && currentIndex().isValid() &&
+        !selectionModel()->hasSelection()) {
         selectionModel()->select(currentIndex(),
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         return;
@@ -308,7 +342,8 @@ void CListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-// A right click is a notification to the view, never a context menu of some parent.
+// A right click is a notification to the view, never a context menu of some parent. The
+// keyboard's request (the Menu key) came as a key press already.
 void CListCtrl::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }

@@ -54,7 +54,8 @@ class CListCtrl : public QTableView {
     // Redraw off: changes are collected and shown at once when redraw is turned on again.
     void SetRedraw(bool redraw);
 
-    // Receives NM_DBLCLK and NM_RCLICK.
+    // Receives NM_DBLCLK and NM_RCLICK from the mouse, NM_RETURN for Enter, and NM_RCLICK also
+    // for the keyboard's right-click, the Menu key or Shift+F10.
     void SetNotifyHandler(std::function<void(int code)> handler) { notify = std::move(handler); }
 
     // The column headings.
@@ -66,6 +67,7 @@ class CListCtrl : public QTableView {
   protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void paintEvent(QPaintEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -77,6 +79,8 @@ class CListCtrl : public QTableView {
     void OnSelectionChanged(const QItemSelection& selected);
     void ApplySelectionLook();
     void ApplyRowHeight();
+    // The whole width of a row in the viewport, where its focus frame goes.
+    QRect RowRect(int row) const;
     void Notify(int code);
 
     CListModel listModel;

@@ -16,6 +16,7 @@ constexpr int LVCFMT_CENTER = 2;
 
 // Notification codes a list sends its view.
 constexpr int NM_DBLCLK = -3;
+constexpr int NM_RETURN = -4;
 constexpr int NM_RCLICK = -5;
 
 }  // namespace platform

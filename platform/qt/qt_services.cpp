@@ -1,8 +1,14 @@
 #include "platform/qt/qt_services.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
+#include <algorithm>
 
 #include "platform/core/document.h"
 #include "platform/core/qt_text.h"
@@ -11,6 +17,9 @@
 namespace platform {
 
 namespace {
+
+// The window icon, minimise, maximise and close, as many title bars have them.
+constexpr int kTitleBarButtons = 4;
 
 QWidget* OwnerOf(void* owner) {
     auto* widget = static_cast<QWidget*>(owner);
@@ -29,6 +38,25 @@ QMessageBox::Icon IconOf(MessageIcon icon) {
             break;
     }
     return QMessageBox::NoIcon;
+}
+
+// Room for the caption in the title bar that a window manager draws: the caption in a bold
+// title font and the bar's buttons beside it. Qt sizes a box by its text and buttons and leaves
+// only a little room for the caption, so a short text cut a longer caption down to a letter.
+void KeepCaptionInView(QMessageBox& box, const QString& caption) {
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(caption);
+    const int buttonWidth =
+        std::max(box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box),
+                 QFontMetrics(titleFont).height() * 2);
+    auto* layout = qobject_cast<QGridLayout*>(box.layout());
+    if (layout == nullptr) {
+        return;
+    }
+    const int wanted = captionWidth + kTitleBarButtons * buttonWidth;
+    layout->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                    layout->rowCount(), 0, 1, layout->columnCount());
 }
 
 std::optional<std::string> RunFileDialog(const FileDialogRequest& request,
@@ -65,6 +93,8 @@ int QtServices::MessageBox(const MessageBoxRequest& request) {
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
     QPushButton* cancel = nullptr;
+    // The buttons are labelled as on the platform: Ja and Nein with their access keys (J, N,
+    // with or without Alt); OK and Abbrechen have none, Enter and Esc answer them.
     switch (request.buttons) {
         case MessageButtons::Ok:
             // The only button: Enter, Esc and the close box all answer OK.
@@ -74,18 +104,20 @@ int QtServices::MessageBox(const MessageBoxRequest& request) {
             break;
         case MessageButtons::YesNo:
             // No cancel: Esc and the close box do nothing, the user has to choose.
-            yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
-            no = box.addButton(QStringLiteral("Nein"), QMessageBox::ActionRole);
+            yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+            no = box.addButton(QStringLiteral("&Nein"), QMessageBox::ActionRole);
             box.setDefaultButton(no);
             break;
         case MessageButtons::YesNoCancel:
-            yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
-            no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+            yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+            no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
             cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
             box.setDefaultButton(yes);
             box.setEscapeButton(cancel);
             break;
     }
+    // Last: a change of icon or text lays the box out anew.
+    KeepCaptionInView(box, ToQt(caption));
     box.exec();
     const auto* clicked = box.clickedButton();
     if (clicked == nullptr) {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QSettings>
 #include <algorithm>
 
@@ -88,51 +89,68 @@ void CRecentFileList::WriteList(QSettings& settings) const {
     settings.endGroup();
 }
 
-std::string CRecentFileList::MenuText(std::size_t index, const std::string& currentFolder) const {
+std::string CRecentFileList::MenuText(std::size_t index, const std::string& currentFolder,
+                                      const QFontMetrics& metrics, int maxWidth) const {
     if (index >= entries.size()) {
         return std::string();
     }
     const QFileInfo info(ToQt(entries[index]));
-    std::string name;
+    QString name;
     if (!currentFolder.empty() &&
         QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(ToQt(currentFolder))) {
-        name = info.fileName().toStdString();
+        name = info.fileName();
     } else {
-        name = AbbreviateName(QDir::toNativeSeparators(ToQt(entries[index])).toStdString(), 30);
+        name = ToQt(AbbreviateName(QDir::toNativeSeparators(ToQt(entries[index])).toStdString(),
+                                   kMaxDisplayLength));
     }
+    const QString number = QString::number(index + 1);
+    // However long the file name, the menu stays narrower than the screen.
+    const int room = maxWidth - metrics.horizontalAdvance(number + QLatin1Char(' '));
+    name = metrics.elidedText(name, Qt::ElideMiddle, std::max(room, 0));
     // Appended piece by piece: the chained operator+ form trips a false -Wrestrict in GCC 12.
     std::string text = "&";
-    text += std::to_string(index + 1);
+    text += number.toStdString();
     text += ' ';
-    text += Escaped(name);
+    text += Escaped(name.toStdString());
     return text;
 }
 
-std::string AbbreviateName(const std::string& path, std::size_t maxLength) {
+std::string AbbreviateName(const std::string& path, std::size_t maxLength, bool atLeastName,
+                           char separator) {
     const QString full = ToQt(path);
-    if (static_cast<std::size_t>(full.size()) <= maxLength) {
+    const auto limit = static_cast<qsizetype>(maxLength);
+    if (full.size() <= limit) {
         return path;
     }
-    const QString separator = QDir::separator();
-    QStringList parts = full.split(separator);
-    const QString fileName = parts.takeLast();
-    const QString root = parts.isEmpty() ? QString() : parts.takeFirst();
-    const QString ellipsis = QStringLiteral("…");
-    // Keep as many trailing folders as fit after "root/…/".
-    QString tail = fileName;
-    while (!parts.isEmpty()) {
-        const QString candidate = parts.last() + separator + tail;
-        if (static_cast<std::size_t>(root.size() + 1 + ellipsis.size() + 1 + candidate.size()) >
-            maxLength) {
-            break;
-        }
-        tail = candidate;
-        parts.removeLast();
+    const QChar sep = QLatin1Char(separator);
+    const qsizetype nameStart = full.lastIndexOf(sep) + 1;
+    const QString name = full.mid(nameStart);
+    if (name.size() > limit) {
+        return atLeastName ? name.toStdString() : std::string();
     }
-    if (parts.isEmpty()) {
-        return (root + separator + tail).toStdString();
+    // Where the volume ends: after "\\server" of a share, after "C:" of a drive, else at the
+    // start (a leading separator, or the first folder of a relative path).
+    qsizetype volume = 0;
+    if (full.size() > 2 && full.at(0) == sep && full.at(1) == sep) {
+        volume = std::max<qsizetype>(full.indexOf(sep, 2), 2);
+    } else if (full.size() > 1 && full.at(1) == QLatin1Char(':')) {
+        volume = 2;
     }
-    return (root + separator + ellipsis + separator + tail).toStdString();
+    // And one folder more: the share of a share, the first folder of any other path.
+    const qsizetype next = full.indexOf(sep, volume + (full.at(volume) == sep ? 1 : 0));
+    if (next != -1 && next < nameStart) {
+        volume = next;
+    }
+    const QString ellipsis = sep + QStringLiteral("...");
+    if (volume + ellipsis.size() + 1 + name.size() > limit) {
+        return name.toStdString();
+    }
+    // Drop folders after the volume until the rest fits; the rest always starts at a separator.
+    QString rest = full.mid(volume);
+    while (volume + ellipsis.size() + rest.size() > limit) {
+        rest = rest.mid(rest.indexOf(sep, 1));
+    }
+    return (full.left(volume) + ellipsis + rest).toStdString();
 }
 
 }  // namespace platform

@@ -3,9 +3,16 @@
 #include <string>
 #include <vector>
 
+class QFontMetrics;
 class QSettings;
 
 namespace platform {
+
+#ifdef _WIN32
+constexpr char kNativeSeparator = '\\';
+#else
+constexpr char kNativeSeparator = '/';
+#endif
 
 // The most recently opened or saved files, newest first, at most `size` of them.
 class CRecentFileList {
@@ -20,15 +27,18 @@ class CRecentFileList {
     // Removes the entry with this path, if there is one.
     void Remove(const std::string& path);
 
-    std::size_t GetSize() const { return size; }
     const std::vector<std::string>& Entries() const { return entries; }
 
     void ReadList(QSettings& settings);
     void WriteList(QSettings& settings) const;
 
-    // "&1 name": the file's name when it lies in currentFolder, else its path, shortened to
-    // about 30 characters; "&" in names shown as itself.
-    std::string MenuText(std::size_t index, const std::string& currentFolder) const;
+    // "&1 name": the file's name when it lies in currentFolder, else its path shortened to
+    // kMaxDisplayLength characters (AbbreviateName), and then, if still wider than maxWidth
+    // pixels in the menu's font, short of letters in its middle; "&" in names shown as itself.
+    std::string MenuText(std::size_t index, const std::string& currentFolder,
+                         const QFontMetrics& metrics, int maxWidth) const;
+
+    static constexpr std::size_t kMaxDisplayLength = 30;
 
   private:
     std::string Key(std::size_t index) const;
@@ -39,8 +49,13 @@ class CRecentFileList {
     std::vector<std::string> entries;
 };
 
-// A path shortened to at most maxLength characters by dropping folders from the middle:
-// "/home/…/file.zmr". The file name itself is never cut.
-std::string AbbreviateName(const std::string& path, std::size_t maxLength);
+// A path shortened to at most maxLength characters the platform's way. The volume and the
+// first folder stay (a drive with its folder "C:\Daten", a share "\\server\freigabe",
+// "/home"), then "...", then as many of the last folders as fit, then the file name:
+// "/home/.../Projekte/auftraege.zmr". Where not even "<volume>/.../<name>" fits, the file
+// name alone; a file name longer than maxLength is kept whole with atLeastName, else the
+// result is empty. separator is the one of the path's system.
+std::string AbbreviateName(const std::string& path, std::size_t maxLength, bool atLeastName = true,
+                           char separator = kNativeSeparator);
 
 }  // namespace platform

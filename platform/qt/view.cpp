@@ -10,6 +10,7 @@
 
 #include "platform/core/command_ids.h"
 #include "platform/core/document.h"
+#include "platform/core/qt_text.h"
 #include "platform/core/services.h"
 #include "platform/qt/main_window.h"
 
@@ -63,8 +64,9 @@ bool CView::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 bool CView::Create(const CREATESTRUCT& cs, QWidget* parent) {
-    (void)cs;
-    SetWindow(new ViewWindow(*this, parent));
+    auto* widget = new ViewWindow(*this, parent);
+    widget->setAccessibleName(ToQt(cs.name));
+    SetWindow(widget);
     return true;
 }
 
@@ -121,6 +123,11 @@ bool CView::DoPreparePrinting(CPrintInfo* pInfo) {
 }
 
 bool CView::PrintPages(CPrintInfo& info) {
+    // The job carries the document's name into the printer queue and into a PDF's title,
+    // unless the view named it itself while preparing.
+    if (info.m_pPrinter->docName().isEmpty() && document != nullptr) {
+        info.m_pPrinter->setDocName(ToQt(document->GetTitle()));
+    }
     QPainter painter;
     if (!painter.begin(info.m_pPrinter.get())) {
         Services().MessageBox({"Der Druckauftrag konnte nicht gestartet werden.", AppName(),
@@ -191,7 +198,7 @@ bool CView::OnCmdMsg(unsigned id) {
     if (DispatchCommand(*this, kCommandMap, id)) {
         return true;
     }
-    return m_pDocument != nullptr && m_pDocument->OnCmdMsg(id);
+    return document != nullptr && document->OnCmdMsg(id);
 }
 
 CListView::CListView() = default;
@@ -207,6 +214,7 @@ bool CListView::Create(const CREATESTRUCT& cs, QWidget* parent) {
     if (!control->Create(cs.style, parent)) {
         return false;
     }
+    control->setAccessibleName(ToQt(cs.name));
     control->SetNotifyHandler([this](int code) {
         LRESULT result = 0;
         OnNotify(code, &result);

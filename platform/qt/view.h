@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <string>
 
 #include "platform/core/command_target.h"
 #include "platform/qt/list_ctrl.h"
@@ -17,6 +18,8 @@ class CDocument;
 // The window style a view is created with; PreCreateWindow may add to it.
 struct CREATESTRUCT {
     unsigned style = 0;
+    // The window's name, which screen readers announce for it.
+    std::string name;
 };
 
 // What a view draws on: the screen or a printed page.
@@ -77,8 +80,8 @@ class CView : public CCmdTarget {
     CView(const CView&) = delete;
     CView& operator=(const CView&) = delete;
 
-    CDocument* GetDocument() const { return m_pDocument; }
-    void SetDocument(CDocument* document) { m_pDocument = document; }
+    CDocument* GetDocument() const { return document; }
+    void SetDocument(CDocument* shown) { document = shown; }
 
     virtual bool PreCreateWindow(CREATESTRUCT& cs);
     // Creates the view's window as a child of parent; the frame calls it once.
@@ -118,7 +121,7 @@ class CView : public CCmdTarget {
   private:
     void RunPrint(bool direct);
 
-    CDocument* m_pDocument = nullptr;
+    CDocument* document = nullptr;
     QPointer<QWidget> window;
 };
 

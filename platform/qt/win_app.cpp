@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QSessionManager>
 #include <QSettings>
 
 #include "platform/core/command_ids.h"
@@ -11,6 +13,8 @@
 #include "platform/core/services.h"
 #include "platform/qt/frame_wnd.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/session_end.h"
+#include "platform/qt/settings_file.h"
 #include "platform/qt/translations.h"
 
 namespace platform {
@@ -82,22 +86,38 @@ void CWinApp::SetRegistryKey(const std::string& key) {
 
 void CWinApp::LoadStdProfileSettings(unsigned maxRecentFiles) {
     recentFiles = std::make_unique<CRecentFileList>("Recent File List", "File%d", maxRecentFiles);
-    // The default format is the system's own (the registry on Windows) unless a test has
-    // pointed it at a file of its own.
-    QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, ToQt(registryKey),
-                       ToQt(AppTitle()));
-    recentFiles->ReadList(settings);
+    settingsUsable = false;
+    std::string problem;
+    if (const auto settings = OpenUserSettings(registryKey, AppTitle(), problem)) {
+        recentFiles->ReadList(*settings);
+        settingsUsable = true;
+        problem = SettingsWriteProblem(*settings);
+    }
+    ReportSettingsProblem(problem);
     UpdateRecentFileMenu();
 }
 
 void CWinApp::SaveStdProfileSettings() {
-    if (!recentFiles) {
+    if (!recentFiles || !settingsUsable) {
         return;
     }
-    QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, ToQt(registryKey),
-                       ToQt(AppTitle()));
-    recentFiles->WriteList(settings);
-    settings.sync();
+    std::string problem;
+    const auto settings = OpenUserSettings(registryKey, AppTitle(), problem);
+    if (settings) {
+        recentFiles->WriteList(*settings);
+        settings->sync();
+        problem = SettingsWriteProblem(*settings);
+    }
+    ReportSettingsProblem(problem);
+}
+
+void CWinApp::ReportSettingsProblem(const std::string& problem) {
+    if (problem.empty() || settingsProblemReported) {
+        return;
+    }
+    settingsProblemReported = true;
+    Services().MessageBox(
+        {problem, AppTitle(), MessageIcon::Warning, MessageButtons::Ok, m_pMainWnd});
 }
 
 void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> added) {
@@ -155,8 +175,10 @@ void CWinApp::UpdateRecentFileMenu() {
     std::vector<std::string> names;
     if (recentFiles) {
         const std::string here = QDir::currentPath().toStdString();
+        const QFontMetrics metrics(m_pMainWnd->RecentFileMenuFont());
+        const int width = m_pMainWnd->RecentFileMenuTextWidth();
         for (std::size_t i = 0; i < recentFiles->Entries().size(); ++i) {
-            names.push_back(recentFiles->MenuText(i, here));
+            names.push_back(recentFiles->MenuText(i, here, metrics, width));
         }
     }
     m_pMainWnd->UpdateRecentFileMenu(names);
@@ -219,6 +241,11 @@ void CWinApp::OnAppExit() {
     }
 }
 
+bool CWinApp::SaveAllModified() {
+    CDocument* document = docTemplate ? docTemplate->GetDocument() : nullptr;
+    return document == nullptr || document->SaveModified();
+}
+
 void CWinApp::CloseAllDocuments() {
     if (docTemplate) {
         docTemplate->CloseAllDocuments();
@@ -236,6 +263,8 @@ int AfxWinMain(int argc, char** argv) {
     const auto translations = LoadQtTranslations();
     QtServices services;
     const ScopedServices installed(services);
+    QObject::connect(&qapp, &QGuiApplication::commitDataRequest,
+                     [app](QSessionManager& manager) { OnSessionEnd(*app, manager); });
 
     std::vector<std::string> arguments;
     const QStringList all = QApplication::arguments();

@@ -45,6 +45,8 @@ class CWinApp : public CCmdTarget {
     // Settings go to organisation `key`, application AppTitle().
     void SetRegistryKey(const std::string& key);
     const std::string& RegistryKey() const { return registryKey; }
+    // Reads the recent-file list; a settings file that cannot be read safely (a pipe, no
+    // access, damaged) is left alone, and a problem with the settings is reported once a run.
     void LoadStdProfileSettings(unsigned maxRecentFiles = 4);
     void SaveStdProfileSettings();
 
@@ -75,17 +77,25 @@ class CWinApp : public CCmdTarget {
     void OnOpenRecentFile(unsigned id);
     void OnAppExit();
 
+    // The save question for every modified document; false when the user cancelled it (or a
+    // save failed), so that whatever was about to end everything stops.
+    bool SaveAllModified();
+
     // Destroys the windows and the document while the Qt application still exists.
     void CloseAllDocuments();
 
     CFrameWnd* m_pMainWnd = nullptr;
 
   private:
+    void ReportSettingsProblem(const std::string& problem);
+
     const ResourceTables& resources;
     std::string registryKey;
     std::unique_ptr<CRecentFileList> recentFiles;
     std::unique_ptr<CSingleDocTemplate> docTemplate;
     std::vector<std::string> commandLine;
+    bool settingsUsable = false;
+    bool settingsProblemReported = false;
 };
 
 // The one application object, or null.

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QPalette>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/order_status.h"
@@ -134,6 +138,10 @@ TEST_F(DialogAccessTest, TabOrderFollowsTheTemplates) {
     CStatusDlg status;
     status.m_status = StatusAccepted;
     CStatusDlg noStatus;
+    COrderInfoDlg infoInternal;
+    infoInternal.m_employeeId = 12;
+    COrderInfoDlg infoExternal;
+    infoExternal.m_company = "Firma";
     const Case cases[] = {
         {"130",
          &internal,
@@ -147,6 +155,15 @@ TEST_F(DialogAccessTest, TabOrderFollowsTheTemplates) {
         {"135 without a state",
          &noStatus,
          {IDC_STATUS_ASSIGNED, IDOK, IDCANCEL, IDC_STATUS_ASSIGNED}},
+        // The details: the buttons first, then every shown field, read-only as they are.
+        {"133 internal",
+         &infoInternal,
+         {IDOK, IDCANCEL, IDC_ORDER_ID, IDC_TITLE, IDC_COST_CENTRE, IDC_EFFORT, IDC_EMPLOYEE_ID,
+          IDC_STATUS_TEXT, IDOK}},
+        {"133 external",
+         &infoExternal,
+         {IDOK, IDCANCEL, IDC_ORDER_ID, IDC_TITLE, IDC_COST_CENTRE, IDC_EFFORT, IDC_COST,
+          IDC_COMPANY, IDC_STATUS_TEXT, IDOK}},
     };
     for (const Case& c : cases) {
         const int steps = static_cast<int>(c.forward.size()) - 1;
@@ -162,6 +179,71 @@ TEST_F(DialogAccessTest, TabOrderFollowsTheTemplates) {
     // Tabbing through the status dialog chooses nothing: the state stays the one given.
     EXPECT_EQ(status.m_status, StatusAccepted);
     EXPECT_EQ(noStatus.m_status, -1);
+}
+
+// The details as a screen reader meets them: each field an editable-text object that is
+// read-only but neither disabled nor unfocusable, named by its label, whose text is the value.
+// The value can be selected and copied, and nothing typed or pasted changes it.
+TEST_F(DialogAccessTest, DetailsFieldsAreReadOnlyReachableAndCopyable) {
+    COrderInfoDlg dlg;
+    dlg.m_id = 4;
+    dlg.m_title = "Heizung warten";
+    dlg.m_costCentre = "0815";
+    dlg.m_effort = 2;
+    dlg.m_company = "Wärme & Söhne GmbH";
+    dlg.m_cost = 1800;
+    dlg.m_statusText = COrderInfoDlg::StatusText(StatusAccepted);
+    const std::vector<std::pair<int, std::string>> fields = {
+        {IDC_ORDER_ID, "4"},
+        {IDC_TITLE, "Heizung warten"},
+        {IDC_COST_CENTRE, "0815"},
+        {IDC_EFFORT, "2"},
+        {IDC_COMPANY, "Wärme & Söhne GmbH"},
+        {IDC_COST, "1800"},
+        {IDC_STATUS_TEXT, "abgenommen"},
+    };
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        for (const auto& [id, value] : fields) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(dlg.GetDlgItem(id));
+            ASSERT_NE(face, nullptr) << id;
+            EXPECT_EQ(face->role(), QAccessible::EditableText) << id;
+            const QAccessible::State state = face->state();
+            EXPECT_TRUE(state.readOnly) << id;
+            EXPECT_FALSE(state.disabled) << id;
+            EXPECT_TRUE(state.focusable) << id;
+            ASSERT_NE(face->textInterface(), nullptr) << id;
+            EXPECT_EQ(face->textInterface()
+                          ->text(0, face->textInterface()->characterCount())
+                          .toStdString(),
+                      value)
+                << id;
+        }
+        // The text colour is the normal one, not the grey of a disabled field.
+        QWidget* title = dlg.GetDlgItem(IDC_TITLE);
+        EXPECT_EQ(title->palette().color(QPalette::Active, QPalette::Text),
+                  window->palette().color(QPalette::Active, QPalette::Text));
+
+        // Tab from OK past Abbrechen and ID into Titel, which selects its text for copying.
+        for (int i = 0; i < 3; ++i) {
+            PressKey(window, Qt::Key_Tab);
+        }
+        ASSERT_EQ(window->focusWidget(), title);
+        QApplication::clipboard()->setText("vorher");
+        PressKey(window, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), "Heizung warten");
+        testsupport::TypeText(window, "x");
+        PressKey(window, Qt::Key_Backspace);
+        PressKey(window, Qt::Key_V, Qt::ControlModifier);
+        PressKey(window, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_TITLE), "Heizung warten");
+        EXPECT_EQ(QApplication::clipboard()->text(), "Heizung warten");
+        // Enter in a field closes the dialog as its default button does.
+        PressKey(window, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_title, "Heizung warten");
+    EXPECT_EQ(dlg.m_cost, 1800);
 }
 
 }  // namespace

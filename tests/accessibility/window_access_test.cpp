@@ -2,6 +2,9 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
@@ -16,6 +19,7 @@
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
 #include "tests/support/gui_application.h"
+#include "tests/support/modal_answerer.h"
 #include "ui/zelmora_view.h"
 
 namespace {
@@ -126,6 +130,88 @@ TEST_F(WindowAccessTest, ToolbarImagesHaveASharpTwiceSizeDrawing) {
         // The background is transparent in the large image too.
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
     }
+}
+
+// Every interface below face, depth first.
+void Collect(QAccessibleInterface* face, std::vector<QAccessibleInterface*>& all) {
+    if (face == nullptr) {
+        return;
+    }
+    all.push_back(face);
+    for (int i = 0; i < face->childCount(); ++i) {
+        Collect(face->child(i), all);
+    }
+}
+
+std::vector<std::string> NamesWithRole(QAccessibleInterface* root, QAccessible::Role role) {
+    std::vector<QAccessibleInterface*> all;
+    Collect(root, all);
+    std::vector<std::string> names;
+    for (QAccessibleInterface* face : all) {
+        if (face->role() == role) {
+            names.push_back(NameOf(face));
+        }
+    }
+    return names;
+}
+
+// What a screen reader finds in the window: the list, the toolbar and the status bar by name,
+// each menu's items by their texts alone, with the shortcut given as the accelerator.
+TEST_F(WindowAccessTest, WindowTreeNamesTheListTheBarsAndTheMenuItems) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(frame);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(NamesWithRole(window, QAccessible::Table), (std::vector<std::string>{"Aufträge"}));
+    EXPECT_EQ(NamesWithRole(window, QAccessible::ToolBar),
+              (std::vector<std::string>{"Symbolleiste"}));
+    EXPECT_EQ(NamesWithRole(window, QAccessible::StatusBar),
+              (std::vector<std::string>{"Statusleiste"}));
+
+    std::vector<std::vector<std::string>> menus;
+    std::vector<std::string> accelerators;
+    for (QAction* top : frame->menuBar()->actions()) {
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(top->menu());
+        ASSERT_NE(menu, nullptr);
+        std::vector<std::string> names;
+        for (int i = 0; i < menu->childCount(); ++i) {
+            QAccessibleInterface* item = menu->child(i);
+            // The menus are closed, so every item reports itself invisible: the action tells.
+            const auto* action = item != nullptr ? qobject_cast<QAction*>(item->object()) : nullptr;
+            if (action != nullptr && item->role() == QAccessible::MenuItem && action->isVisible()) {
+                names.push_back(NameOf(item));
+                accelerators.push_back(item->text(QAccessible::Accelerator).toStdString());
+            }
+        }
+        menus.push_back(names);
+    }
+    const std::vector<std::vector<std::string>> expected = {
+        {"Neu", "Öffnen...", "Speichern", "Speichern unter...", "Letzte Datei", "Beenden"},
+        {"Neuen Auftrag anlegen...", "Status ändern...", "Erledigte Aufträge löschen...",
+         "Auftrag anzeigen..."},
+        {"Symbolleiste", "Statusleiste"},
+        {"Info über Zelmora..."},
+    };
+    EXPECT_EQ(menus, expected);
+    EXPECT_EQ(accelerators.front(), QKeySequence(Qt::CTRL | Qt::Key_N).toString().toStdString());
+}
+
+// The About box's OK button is read as "OK", not as the copyright line above it.
+TEST_F(WindowAccessTest, AboutBoxOkIsNamedByItsOwnText) {
+    std::string name;
+    int labels = -1;
+    {
+        testsupport::ModalAnswerer answer;
+        answer.Then([&](QWidget* dialog) {
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+                name = NameOf(face);
+                labels = static_cast<int>(face->relations(QAccessible::Label).size());
+            }
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        frame->SendCommand(platform::ID_APP_ABOUT);
+    }
+    EXPECT_EQ(name, "OK");
+    EXPECT_EQ(labels, 0);
 }
 
 }  // namespace

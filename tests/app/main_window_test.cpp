@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -22,6 +23,8 @@
 #include "document/zelmora_doc.h"
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
+#include "platform/qt/menu.h"
+#include "platform/qt/session_end.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/modal_answerer.h"
 #include "ui/command_ids.h"
@@ -124,9 +127,11 @@ std::vector<std::vector<std::string>> MenuTexts(QMenuBar* bar) {
     std::vector<std::vector<std::string>> menus;
     for (QAction* top : bar->actions()) {
         std::vector<std::string> texts{top->text().toStdString()};
+        const auto* menu = qobject_cast<platform::CMenu*>(top->menu());
+        EXPECT_NE(menu, nullptr);
         for (QAction* item : top->menu()->actions()) {
-            if (item->isVisible()) {
-                texts.push_back(item->isSeparator() ? "-" : item->text().toStdString());
+            if (item->isVisible() && menu != nullptr) {
+                texts.push_back(item->isSeparator() ? "-" : menu->ItemText(item).toStdString());
             }
         }
         menus.push_back(texts);
@@ -363,6 +368,86 @@ TEST_F(MainWindowTest, CloseBoxAsksToSaveAndCancelKeepsTheWindow) {
     EXPECT_FALSE(frame->isVisible());
 }
 
+// Logging out or shutting down: a modified document gets the save question; Abbrechen keeps
+// the session (the desktop's log-out is cancelled) and the changes, Nein lets it end, Ja saves
+// first. An unmodified document asks nothing.
+TEST_F(MainWindowTest, EndOfTheDesktopSessionAsksToSaveAModifiedDocument) {
+    Start();
+    EXPECT_TRUE(frame->OnQueryEndSession());
+    EXPECT_TRUE(services.messages.empty());
+
+    Doc()->m_orderTable.AddInternal(3, "drei", "K1", 1, 5);
+    Doc()->SetModifiedFlag(true);
+    services.SetNextAnswer(IDCANCEL);
+    EXPECT_FALSE(frame->OnQueryEndSession());
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "Änderungen in Unbenannt speichern?");
+    EXPECT_EQ(services.messages[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_TRUE(frame->isVisible());
+
+    services.SetNextAnswer(IDNO);
+    EXPECT_TRUE(frame->OnQueryEndSession());
+
+    const std::string path = folder.filePath("sitzung.zmr").toStdString();
+    services.SetNextAnswer(IDYES);
+    services.SetNextFileName(path);
+    EXPECT_TRUE(frame->OnQueryEndSession());
+    EXPECT_FALSE(Doc()->IsModified());
+    CZelmoraDoc saved;
+    ASSERT_TRUE(saved.OnOpenDocument(path));
+    EXPECT_FALSE(saved.m_orderTable.IsFree(3));
+}
+
+// Stands in for the desktop's session manager.
+struct SessionManagerStandIn {
+    bool mayAsk = true;
+    int askedForLeave = 0;
+    int released = 0;
+    int cancelled = 0;
+    bool allowsInteraction() {
+        ++askedForLeave;
+        return mayAsk;
+    }
+    void release() { ++released; }
+    void cancel() { ++cancelled; }
+};
+
+// What the session manager hears: the end of the session is cancelled exactly when the user
+// cancels the save question; the manager's leave to ask is sought only for a modified
+// document, and without it nothing is asked and the changes stay unsaved in the window.
+TEST_F(MainWindowTest, SessionManagerLearnsWhetherTheSessionMayEnd) {
+    struct Case {
+        const char* name;
+        bool modified;
+        bool mayAsk;
+        int answer;  // 0: no question expected
+        int askedForLeave, released, cancelled;
+    };
+    const Case cases[] = {
+        {"unmodified", false, true, 0, 0, 0, 0},
+        {"no leave to ask", true, false, 0, 1, 0, 0},
+        {"Abbrechen", true, true, IDCANCEL, 1, 0, 1},
+        {"Nein", true, true, IDNO, 1, 1, 0},
+    };
+    Start();
+    for (const Case& c : cases) {
+        Doc()->SetModifiedFlag(c.modified);
+        services.messages.clear();
+        if (c.answer != 0) {
+            services.SetNextAnswer(c.answer);
+        }
+        SessionManagerStandIn manager;
+        manager.mayAsk = c.mayAsk;
+        platform::OnSessionEnd(*app, manager);
+        EXPECT_EQ(services.messages.size(), c.answer != 0 ? 1u : 0u) << c.name;
+        EXPECT_EQ(manager.askedForLeave, c.askedForLeave) << c.name;
+        EXPECT_EQ(manager.released, c.released) << c.name;
+        EXPECT_EQ(manager.cancelled, c.cancelled) << c.name;
+        EXPECT_EQ(Doc()->IsModified(), c.modified) << c.name;
+    }
+}
+
 TEST_F(MainWindowTest, FailedOpenReportsAndLeavesAnUntitledEmptyDocument) {
     const std::string path = WriteOrders("kaputt.zmr", {{1, "eins"}, {2, "zwei"}});
     Start({path});
@@ -416,6 +501,20 @@ TEST_F(MainWindowTest, RecentFilesKeepAtMostFourAcrossARestart) {
     Action(ID_FILE_MRU_FILE1 + 3)->trigger();
     EXPECT_EQ(Caption(), "b.zmr - Zelmora");
     EXPECT_EQ(app->RecentFileList()->Entries().front(), paths[1]);
+}
+
+// However long a recent file's name, the "Datei" menu stays inside the screen, and the entry
+// still shows the start of the name and its extension.
+TEST_F(MainWindowTest, AVeryLongRecentFileNameKeepsTheFileMenuInsideTheScreen) {
+    const QString name = QString(250, QLatin1Char('n')) + ".zmr";
+    QSettings("Local AppWizard-Generated Applications", "Zelmora")
+        .setValue("Recent File List/File1", "/daten/" + name);
+    Start();
+    const QString text = Action(ID_FILE_MRU_FILE1)->text();
+    EXPECT_TRUE(text.startsWith("&1 nnn")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(".zmr")) << text.toStdString();
+    QMenu* file = frame->menuBar()->actions().constFirst()->menu();
+    EXPECT_LE(file->sizeHint().width(), frame->screen()->availableGeometry().width());
 }
 
 TEST_F(MainWindowTest, PromptsAndTooltipsComeFromTheStringTable) {

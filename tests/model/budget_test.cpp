@@ -26,16 +26,16 @@ TEST_P(BudgetCharge, FromTheStartingValues) {
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, BudgetCharge,
     ::testing::Values(ChargeCase{2400, 1, true, 147600},       // quotient exactly the rate
-                      ChargeCase{2401, 1, false, 150000},      // test 2
+                      ChargeCase{2401, 1, false, 150000},      // above the daily rate
                       ChargeCase{150000, 63, true, 0},         // whole budget at 63 days
-                      ChargeCase{150000, 62, false, 150000},   // test 2
-                      ChargeCase{150001, 365, false, 150000},  // test 1
+                      ChargeCase{150000, 62, false, 150000},   // above the daily rate
+                      ChargeCase{150001, 365, false, 150000},  // more than remains
                       ChargeCase{150000, 365, true, 0},
                       ChargeCase{-100, 1, true, 150100},  // a negative cost raises the budget
                       ChargeCase{0, 1, true, 150000},
                       ChargeCase{4801, 2, true, 145199},   // truncation: 2 * rate + 1 passes
                       ChargeCase{4802, 2, false, 150000},  // 2 * rate + 2 does not
-                      // Test 3: 150000 - cost would exceed INT_MAX.
+                      // What would remain exceeds INT_MAX.
                       ChargeCase{-(INT_MAX - 150000) - 1, 1, false, 150000},
                       ChargeCase{-(INT_MAX - 150000), 1, true, INT_MAX},
                       ChargeCase{INT_MIN, 1, false, 150000},

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
+#include <QXmlStreamReader>
 #include <set>
 
 #include "app/resources/app_icon.h"
@@ -24,7 +26,7 @@ class AppIconSize : public testing::TestWithParam<int> {};
 
 // The theme's sizes, and in-between sizes a desktop may ask the window icon for.
 INSTANTIATE_TEST_SUITE_P(Sizes, AppIconSize,
-                         testing::Values(16, 20, 24, 32, 48, 64, 100, 128, 256));
+                         testing::Values(16, 20, 22, 24, 32, 48, 64, 100, 128, 256));
 
 TEST_P(AppIconSize, SharpSixteenColourPictureOfTheWholeClipboard) {
     const int size = GetParam();
@@ -62,6 +64,40 @@ TEST_P(AppIconSize, SharpSixteenColourPictureOfTheWholeClipboard) {
 TEST(AppIcon, NoImageForANonPositiveSize) {
     EXPECT_TRUE(app::DrawAppIcon(0).isNull());
     EXPECT_TRUE(app::DrawAppIcon(-16).isNull());
+}
+
+// The theme's scalable icon is the same picture: its rectangles, painted at a multiple of its
+// grid, give the drawn icon pixel for pixel.
+TEST(AppIcon, SvgIsTheLargeDrawing) {
+    for (const int size : {32, 256}) {
+        QImage painted(size, size, QImage::Format_ARGB32);
+        painted.fill(Qt::transparent);
+        QPainter painter(&painted);
+        QXmlStreamReader svg(app::AppIconSvg());
+        int rects = 0;
+        double scale = 0;
+        while (svg.readNextStartElement()) {
+            const QXmlStreamAttributes a = svg.attributes();
+            if (svg.name() == QLatin1String("svg")) {
+                EXPECT_EQ(svg.namespaceUri(), QLatin1String("http://www.w3.org/2000/svg"));
+                EXPECT_EQ(a.value("viewBox"), QLatin1String("0 0 32 32"));
+                EXPECT_EQ(a.value("shape-rendering"), QLatin1String("crispEdges"));
+                scale = size / 32.0;
+                continue;  // into its children
+            }
+            ASSERT_EQ(svg.name(), QLatin1String("rect"));
+            const QRectF cells(a.value("x").toDouble(), a.value("y").toDouble(),
+                               a.value("width").toDouble(), a.value("height").toDouble());
+            painter.fillRect(QRectF(cells.topLeft() * scale, cells.size() * scale),
+                             QColor(a.value("fill").toString()));
+            ++rects;
+            svg.skipCurrentElement();
+        }
+        painter.end();
+        EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+        EXPECT_GT(rects, 10);
+        EXPECT_EQ(painted, app::DrawAppIcon(size).convertToFormat(QImage::Format_ARGB32)) << size;
+    }
 }
 
 }  // namespace

@@ -22,16 +22,20 @@ for program in "${programs[@]}"; do
     [ -x "$usr/bin/$program" ] || fail "bin/$program not installed"
 done
 for f in "$desktop" "$metainfo" "$usr/share/doc/zelmora/copyright" \
-         "$usr/share/man/man1/zmr.1"* "$usr/share/man/man1/zelmora.1"*; do
+         "$usr/share/man/man1/zmr.1"* "$usr/share/man/man1/zelmora.1"* \
+         "$usr/share/man/de/man1/zmr.1"* "$usr/share/man/de/man1/zelmora.1"* \
+         "$usr/share/doc/zelmora/changelog"*; do
     [ -f "$f" ] || fail "not installed: ${f#"$root"}"
 done
-for size in 16 32 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
     icon=$usr/share/icons/hicolor/${size}x${size}/apps/zelmora.png
     [ -f "$icon" ] || fail "no icon at $size pixels"
     # PNG header: the width and height are the big-endian words at bytes 16 and 20.
     dims=$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' \n')
     [ "$dims" = "$(printf '%08x%08x' "$size" "$size")" ] || fail "icon $size is $dims"
 done
+grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$usr/share/icons/hicolor/scalable/apps/zelmora.svg" ||
+    fail "no scalable icon"
 
 # The desktop entry: what the menu shows, and no file type claimed.
 grep -qx 'Name=Zelmora' "$desktop" || fail "desktop entry: Name"
@@ -57,8 +61,8 @@ else
     echo "appstreamcli not installed: skipped" >&2
 fi
 if command -v groff >/dev/null; then
-    for page in zmr zelmora; do
-        out=$(groff -man -ww -z "$source/packaging/man/$page.1" 2>&1)
+    for page in zmr zelmora de/zmr de/zelmora; do
+        out=$(preconv -e UTF-8 "$source/packaging/man/$page.1" | groff -man -ww -z 2>&1)
         [ -z "$out" ] || fail "man page $page: $out"
     done
 fi

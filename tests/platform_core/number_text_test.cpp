@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 
 #include "platform/core/number_text.h"
 
@@ -33,6 +34,37 @@ TEST(NumberOfText, LeadingNumberSaturating) {
              Case{"-99999999999", INT_MIN},
          }) {
         EXPECT_EQ(platform::NumberOfText(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(WholeNumberOfText, OneNumberAndBlanksOnly) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> value;
+    };
+    for (const Case& c : {
+             Case{"42", 42},
+             Case{" \t42\t ", 42},
+             Case{"+5", 5},
+             Case{"-7", -7},
+             Case{"007", 7},
+             Case{"2147483647", INT_MAX},
+             Case{"-2147483648", INT_MIN},
+             Case{"", std::nullopt},
+             Case{"   ", std::nullopt},
+             Case{"-", std::nullopt},
+             Case{"+-5", std::nullopt},
+             Case{"--5", std::nullopt},
+             Case{"- 7", std::nullopt},
+             Case{"12abc", std::nullopt},
+             Case{"12 34", std::nullopt},
+             Case{"\n42", std::nullopt},
+             Case{"42\n", std::nullopt},
+             Case{"2147483648", std::nullopt},
+             Case{"-2147483649", std::nullopt},
+             Case{"99999999999999999999999999", std::nullopt},
+         }) {
+        EXPECT_EQ(platform::WholeNumberOfText(c.text), c.value) << '"' << c.text << '"';
     }
 }
 

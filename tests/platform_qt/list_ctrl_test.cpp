@@ -4,10 +4,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <string>
+#include <vector>
 
 #include "platform/qt/list_ctrl.h"
 #include "tests/support/gui_application.h"
@@ -255,6 +260,94 @@ TEST_F(ListCtrlTest, EditKeysCopyNothingAndHeaderClicksDoNotSort) {
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first().row(), 1);
     EXPECT_EQ(list.GetSelectionMark(), 1);
+}
+
+// The keyboard's double-click and right-click: Enter (also on the keypad) reports NM_RETURN,
+// the Menu key and Shift+F10 NM_RCLICK; the same keys with other modifiers report nothing.
+TEST_F(ListCtrlTest, EnterMenuKeyAndShiftF10AreReportedToTheView) {
+    AddRows(3);
+    ClickRow(1);
+    list.setFocus();
+    std::vector<int> codes;
+    list.SetNotifyHandler([&codes](int code) { codes.push_back(code); });
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key keys[] = {
+        {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier},
+        {Qt::Key_Menu, Qt::NoModifier},   {Qt::Key_F10, Qt::ShiftModifier},
+        {Qt::Key_F10, Qt::NoModifier},    {Qt::Key_Return, Qt::ControlModifier},
+        {Qt::Key_Menu, Qt::AltModifier},
+    };
+    for (const Key& key : keys) {
+        QTest::keyClick(&list, key.key, key.modifiers);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{platform::NM_RETURN, platform::NM_RETURN,
+                                       platform::NM_RCLICK, platform::NM_RCLICK}));
+    // The keys change neither the selection nor the mark.
+    EXPECT_EQ(list.GetSelectionMark(), 1);
+    ASSERT_EQ(list.selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(list.selectionModel()->selectedRows().first().row(), 1);
+}
+
+// Records what the list's viewport repaints.
+class PaintRecorder : public QObject {
+  public:
+    QRegion painted;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The list frames the current row across all its cells. When the focus has marked row 0 as
+// current and a click then chooses row 3, both rows are repainted from edge to edge, so the
+// old row keeps no band of the frame: its edges look like those of a row that never had it.
+TEST_F(ListCtrlTest, ChangingTheCurrentRowRepaintsBothRowsCompletely) {
+    AddRows(5);
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    // The focus arrives with rows to mark, as when the user tabs into a filled list.
+    list.clearFocus();
+    list.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list.hasFocus());
+    ASSERT_EQ(list.currentIndex().row(), 0);
+    ASSERT_TRUE(list.selectionModel()->selectedRows().isEmpty());
+    QTest::qWait(50);
+
+    PaintRecorder recorder;
+    list.viewport()->installEventFilter(&recorder);
+    ClickRow(3);
+    QTest::qWait(50);
+    list.viewport()->removeEventFilter(&recorder);
+    ASSERT_EQ(list.currentIndex().row(), 3);
+    for (const int row : {0, 3}) {
+        const QRect whole(0, list.rowViewportPosition(row), list.viewport()->width(),
+                          list.rowHeight(row));
+        EXPECT_TRUE((QRegion(whole) - recorder.painted).isEmpty())
+            << "row " << row << " only partly repainted";
+    }
+
+    // What the screen shows: the top and bottom lines of row 0, where a frame would run, are
+    // those of row 1, which was never current.
+    const QImage shown = list.screen()->grabWindow(list.winId()).toImage();
+    if (shown.isNull()) {
+        return;
+    }
+    const QPoint origin = list.viewport()->mapTo(&list, QPoint(0, 0));
+    const auto line = [&](int y) {
+        QImage band = shown.copy(origin.x(), origin.y() + y, list.viewport()->width(), 1);
+        return band.convertToFormat(QImage::Format_RGB32);
+    };
+    const int height = list.rowHeight(0);
+    EXPECT_EQ(line(list.rowViewportPosition(0)), line(list.rowViewportPosition(1)));
+    EXPECT_EQ(line(list.rowViewportPosition(0) + height - 1),
+              line(list.rowViewportPosition(1) + height - 1));
 }
 
 }  // namespace

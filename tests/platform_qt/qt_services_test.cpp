@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/qt/qt_services.h"
 #include "tests/support/gui_application.h"
@@ -13,19 +19,19 @@ using platform::MessageButtons;
 
 namespace {
 
-QStringList ButtonTexts(const QMessageBox* box) {
-    QStringList texts;
+std::vector<std::string> ButtonTexts(const QMessageBox* box) {
+    std::vector<std::string> texts;
     for (const QAbstractButton* button : box->buttons()) {
-        texts << button->text();
+        texts.push_back(button->text().toStdString());
     }
-    texts.sort();
+    std::sort(texts.begin(), texts.end());
     return texts;
 }
 
 struct BoxCase {
     MessageButtons buttons;
-    QStringList texts;  // sorted
-    QString defaultButton;
+    std::vector<std::string> texts;  // sorted
+    std::string defaultButton;
     int onEnter;
     int onEscape;  // 0: Esc leaves the box open
 };
@@ -40,8 +46,8 @@ TEST_P(QtMessageBox, GermanButtonsDefaultsAndEscape) {
     platform::QtServices services;
     const platform::MessageBoxRequest request{"Text", "Titel", platform::MessageIcon::Warning,
                                               c.buttons, nullptr};
-    QStringList seenTexts;
-    QString seenDefault;
+    std::vector<std::string> seenTexts;
+    std::string seenDefault;
     QString seenCaption;
     {
         testsupport::ModalAnswerer answer;
@@ -49,7 +55,8 @@ TEST_P(QtMessageBox, GermanButtonsDefaultsAndEscape) {
             auto* box = qobject_cast<QMessageBox*>(window);
             ASSERT_NE(box, nullptr);
             seenTexts = ButtonTexts(box);
-            seenDefault = box->defaultButton() != nullptr ? box->defaultButton()->text() : "";
+            seenDefault =
+                box->defaultButton() != nullptr ? box->defaultButton()->text().toStdString() : "";
             seenCaption = box->windowTitle();
             QTest::keyClick(box, Qt::Key_Return);
         });
@@ -77,11 +84,83 @@ TEST_P(QtMessageBox, GermanButtonsDefaultsAndEscape) {
 INSTANTIATE_TEST_SUITE_P(
     Buttons, QtMessageBox,
     testing::Values(BoxCase{MessageButtons::Ok, {"OK"}, "OK", platform::IDOK, platform::IDOK},
-                    BoxCase{MessageButtons::YesNo, {"Ja", "Nein"}, "Nein", platform::IDNO, 0},
+                    BoxCase{MessageButtons::YesNo, {"&Ja", "&Nein"}, "&Nein", platform::IDNO, 0},
                     BoxCase{MessageButtons::YesNoCancel,
-                            {"Abbrechen", "Ja", "Nein"},
-                            "Ja",
+                            {"&Ja", "&Nein", "Abbrechen"},
+                            "&Ja",
                             platform::IDYES,
                             platform::IDCANCEL}));
+
+struct KeyCase {
+    MessageButtons buttons;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int answer;  // 0: the key answers nothing, the box stays open
+};
+
+// Ja and Nein answer to their access keys, with Alt or without, as on the platform; OK and
+// Abbrechen have none (Enter and Esc answer them), so their letters do nothing.
+TEST(QtMessageBoxKeys, AccessKeysAnswerJaAndNein) {
+    testsupport::GuiApplication();
+    const KeyCase cases[] = {
+        {MessageButtons::YesNo, Qt::Key_J, Qt::NoModifier, platform::IDYES},
+        {MessageButtons::YesNo, Qt::Key_N, Qt::NoModifier, platform::IDNO},
+        {MessageButtons::YesNo, Qt::Key_J, Qt::AltModifier, platform::IDYES},
+        {MessageButtons::YesNo, Qt::Key_N, Qt::AltModifier, platform::IDNO},
+        {MessageButtons::YesNoCancel, Qt::Key_N, Qt::NoModifier, platform::IDNO},
+        {MessageButtons::YesNoCancel, Qt::Key_J, Qt::AltModifier, platform::IDYES},
+        {MessageButtons::YesNoCancel, Qt::Key_A, Qt::NoModifier, 0},
+        {MessageButtons::Ok, Qt::Key_O, Qt::NoModifier, 0},
+    };
+    platform::QtServices services;
+    for (const KeyCase& c : cases) {
+        const platform::MessageBoxRequest request{"Text", "Titel", platform::MessageIcon::None,
+                                                  c.buttons, nullptr};
+        bool stillOpen = false;
+        testsupport::ModalAnswerer answer;
+        answer.Then([&](QWidget* window) {
+            QTest::keyClick(window, c.key, c.modifiers);
+            // A button answers its key with an animated click.
+            QTest::qWait(300);
+            stillOpen = window->isVisible();
+            if (stillOpen) {
+                QTest::keyClick(window, Qt::Key_Return);
+            }
+        });
+        const int result = services.MessageBox(request);
+        EXPECT_EQ(stillOpen, c.answer == 0) << c.key;
+        if (c.answer != 0) {
+            EXPECT_EQ(result, c.answer) << c.key;
+        }
+    }
+}
+
+// The title bar that a window manager puts over the box has room for the whole caption
+// beside its buttons, also when the text is much shorter than the caption.
+TEST(QtMessageBoxLayout, WideEnoughForTheCaption) {
+    testsupport::GuiApplication();
+    platform::QtServices services;
+    for (const QString& caption : {QString("Abgebrochen..."),
+                                   QString("Eine sehr lange Überschrift über einem kurzen Text")}) {
+        const platform::MessageBoxRequest request{"Abbruch!", caption.toStdString(),
+                                                  platform::MessageIcon::Error, MessageButtons::Ok,
+                                                  nullptr};
+        int width = 0;
+        int needed = 0;
+        testsupport::ModalAnswerer answer;
+        answer.Then([&](QWidget* window) {
+            QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+            bold.setBold(true);
+            const int button =
+                std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window),
+                         QFontMetrics(bold).height());
+            needed = QFontMetrics(bold).horizontalAdvance(caption) + 3 * button;
+            width = window->width();
+            QTest::keyClick(window, Qt::Key_Return);
+        });
+        EXPECT_EQ(services.MessageBox(request), platform::IDOK);
+        EXPECT_GE(width, needed) << caption.toStdString();
+    }
+}
 
 }  // namespace

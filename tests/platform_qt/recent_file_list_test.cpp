@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include "platform/qt/recent_file_list.h"
+#include "tests/support/gui_application.h"
 
 using platform::CRecentFileList;
 
@@ -16,11 +19,6 @@ using Paths = std::vector<std::string>;
 std::string Rooted(const std::string& path) {
     return QDir::toNativeSeparators(QDir::rootPath() + QString::fromStdString(path).mid(1))
         .toStdString();
-}
-
-// A path as the menu shows it, with the system's separators.
-std::string Native(const std::string& path) {
-    return QDir::toNativeSeparators(QString::fromStdString(path)).toStdString();
 }
 
 TEST(RecentFileList, NewestFirstWithoutRepeatsAndAtMostItsSize) {
@@ -60,18 +58,81 @@ TEST(RecentFileList, WritesFileKeysAndReadsThemBack) {
 }
 
 TEST(RecentFileList, MenuTextsAreNumberedShortAndShowAmpersands) {
+    testsupport::GuiApplication();
+    const QFontMetrics metrics(QApplication::font("QMenu"));
+    const int wide = 10000;
     CRecentFileList list("Recent File List", "File%d", 4);
     list.Add(Rooted("/home/anna/Dokumente/Projekte/Sehr/Tief/Verschachtelt/auftraege.zmr"));
     list.Add(Rooted("/arbeit/A&B.zmr"));
-    EXPECT_EQ(list.MenuText(0, Rooted("/arbeit")), "&1 A&&B.zmr");
-    EXPECT_EQ(list.MenuText(0, Rooted("/anderswo")), "&1 " + Rooted("/arbeit/A&&B.zmr"));
-    const std::string shortened = list.MenuText(1, Rooted("/arbeit"));
-    EXPECT_EQ(shortened.rfind("&2 " + Rooted("/…/"), 0), 0u) << shortened;
-    EXPECT_NE(shortened.find(Native("/auftraege.zmr")), std::string::npos);
-    EXPECT_EQ(list.MenuText(2, Rooted("/")), "");
-    // The file name is never cut, however long.
-    const std::string name(40, 'n');
-    EXPECT_EQ(platform::AbbreviateName(Native("/a/b/" + name), 30), Native("/…/" + name));
+    EXPECT_EQ(list.MenuText(0, Rooted("/arbeit"), metrics, wide), "&1 A&&B.zmr");
+    EXPECT_EQ(list.MenuText(0, Rooted("/anderswo"), metrics, wide),
+              "&1 " + Rooted("/arbeit/A&&B.zmr"));
+    EXPECT_EQ(list.MenuText(1, Rooted("/arbeit"), metrics, wide),
+              "&2 " + Rooted("/home/.../auftraege.zmr"));
+    EXPECT_EQ(list.MenuText(2, Rooted("/"), metrics, wide), "");
+}
+
+// A file name that no shortening of folders makes short enough: the entry loses letters from
+// the middle of the name, keeps its number, its start and its extension, and fits the width.
+TEST(RecentFileList, AVeryLongFileNameIsElidedToTheMenuWidth) {
+    testsupport::GuiApplication();
+    const QFontMetrics metrics(QApplication::font("QMenu"));
+    const int width = metrics.horizontalAdvance(QString(40, QLatin1Char('x')));
+    CRecentFileList list("Recent File List", "File%d", 4);
+    const std::string name = "Bericht" + std::string(300, 'n') + "&Ende.zmr";
+    list.Add(Rooted("/daten/" + name));
+    const QString text = QString::fromStdString(list.MenuText(0, Rooted("/daten"), metrics, width));
+    EXPECT_TRUE(text.startsWith("&1 Bericht")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("&&Ende.zmr")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString();
+    // As the menu shows it: "&&" as one "&", the number without its mark.
+    QString shown = text.mid(1);
+    shown.replace("&&", "&");
+    EXPECT_LE(metrics.horizontalAdvance(shown), width);
+}
+
+// The platform's shortening, case by case: volume and first folder, "...", the last folders
+// that fit, the file name.
+TEST(RecentFileList, AbbreviateNameKeepsVolumeFirstFolderAndFileName) {
+    struct Case {
+        const char* path;
+        std::size_t maxLength;
+        bool atLeastName;
+        char separator;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/home/anna/a.zmr", 30, true, '/', "/home/anna/a.zmr"},
+        {"/home/anna/Dokumente/Projekte/Tief/a.zmr", 30, true, '/',
+         "/home/.../Projekte/Tief/a.zmr"},
+        {"/home/anna/Dokumente/Projekte/Sehr/Tief/auftraege.zmr", 30, true, '/',
+         "/home/.../Tief/auftraege.zmr"},
+        {"/home/anna/Dokumente/Projekte/Sehr/Verschachtelt/auftraege.zmr", 30, true, '/',
+         "/home/.../auftraege.zmr"},
+        // No room for "<first folder>/.../<name>": the name alone.
+        {"/ein/sehr/langer/ordnername/auftraege-2025.zmr", 22, true, '/', "auftraege-2025.zmr"},
+        {"/verzeichnisname/x/auftraege.zmr", 20, true, '/', "auftraege.zmr"},
+        // A name longer than the limit: whole, or nothing.
+        {"/a/b/auftraege-des-ganzen-jahres-2025.zmr", 30, true, '/',
+         "auftraege-des-ganzen-jahres-2025.zmr"},
+        {"/a/b/auftraege-des-ganzen-jahres-2025.zmr", 30, false, '/', ""},
+        {"Dokumente/Projekte/Jahr/Monat/auftraege.zmr", 30, true, '/',
+         "Dokumente/.../auftraege.zmr"},
+        // The forms of the other system: a drive with its first folder, a share.
+        {"C:\\Programme\\Firma\\Daten\\Archiv\\2024\\auftraege.zmr", 30, true, '\\',
+         "C:\\Programme\\...\\auftraege.zmr"},
+        {"C:\\Daten\\Archiv\\2024\\Quartal\\a.zmr", 30, true, '\\',
+         "C:\\Daten\\...\\Quartal\\a.zmr"},
+        {"C:\\Daten\\Archiv\\2024\\Quartal\\a.zmr", 31, true, '\\',
+         "C:\\Daten\\...\\2024\\Quartal\\a.zmr"},
+        {"\\\\srv\\share\\Abteilung\\Jahr\\Monat\\a.zmr", 30, true, '\\',
+         "\\\\srv\\share\\...\\Monat\\a.zmr"},
+    };
+    for (const Case& c : cases) {
+        const std::string result =
+            platform::AbbreviateName(c.path, c.maxLength, c.atLeastName, c.separator);
+        EXPECT_EQ(result, c.expected) << c.path;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "tools/zmr/command_line.h"
+#include "tools/zmr/csv_text.h"
+#include "tools/zmr/terminal_text.h"
 #include "tools/zmr/text_forms.h"
+#include "tools/zmr/zmr_services.h"
 
 namespace {
 
@@ -22,20 +25,146 @@ TEST(ZmrText, CsvFieldQuotesOnlyWhenNeeded) {
         zmr::AppendCsvField(c.text, c.delimiter, out);
         EXPECT_EQ(out, c.field) << c.text;
     }
+    std::string forced;
+    zmr::AppendCsvField("'=1", ',', forced, true);
+    EXPECT_EQ(forced, "\"'=1\"");
 }
 
-TEST(ZmrText, JsonStringEscapes) {
+TEST(ZmrText, JsonStringEscapesEveryControlLosslessly) {
     std::string out;
     using namespace std::string_literals;
     zmr::AppendJsonString("a\"b\\c\x01\n\x1F\x7F ä€\0"s, out);
-    EXPECT_EQ(out, "\"a\\\"b\\\\c\\u0001\\u000a\\u001f\x7F ä€\\u0000\"");
+    EXPECT_EQ(out, "\"a\\\"b\\\\c\\u0001\\u000a\\u001f\\u007f ä€\\u0000\"");
+    // C1 controls (U+0080..U+009F), the bidirectional controls and the line separators; the
+    // characters around them (U+00A0, U+0178, U+202F) stay as they are.
+    out.clear();
+    zmr::AppendJsonString(
+        "\u0080\u009B\u009D\u00A0Ÿ\u202E\u2066\u2069\u200E\u200F\u061C\u2028"
+        "\u2029\u202F",
+        out);
+    EXPECT_EQ(out,
+              "\"\\u0080\\u009b\\u009d\u00A0Ÿ\\u202e\\u2066\\u2069\\u200e\\u200f\\u061c\\u2028"
+              "\\u2029\u202F\"");
 }
 
-TEST(ZmrText, OneLineKeepsTerminalControlsOut) {
-    EXPECT_EQ(zmr::OneLine("a\nb\tc\x1B[31m\x7F"), "a b c [31m ");
-    // U+009D (from the undefined byte 9D) is a C1 control; "Ÿ" (U+0178) and NBSP stay.
-    EXPECT_EQ(zmr::OneLine("x\xC2\x9Dy\xC2\xA0Ÿ"), "x y\xC2\xA0Ÿ");
-    EXPECT_EQ(zmr::DisplayWidth("Tür€"), 4u);
+TEST(ZmrText, TerminalFormsShowControlsAsEscapes) {
+    struct Case {
+        const char* text;
+        zmr::Layout layout;
+        const char* shown;
+    };
+    using zmr::Layout;
+    for (const Case& c : {
+             Case{"a\nb\tc\x1B[31m\x7F", Layout::Spaces, "a b c\\x1B[31m\\x7F"},
+             Case{"x\u009Dy\u00A0Ÿ", Layout::Spaces, "x\\u009Dy\u00A0Ÿ"},
+             Case{"\u202Eevil\u2066\u200F\u061C", Layout::Spaces,
+                  "\\u202Eevil\\u2066\\u200F\\u061C"},
+             Case{"a\u2028b", Layout::Spaces, "a b"},
+             Case{"zwei\r\nZeilen\tx\ry\x07", Layout::Keep, "zwei\r\nZeilen\tx\\x0Dy\\x07"},
+             Case{"end\r", Layout::Keep, "end\\x0D"},
+             Case{"a\nb\t", Layout::Escape, "a\\x0Ab\\x09"},
+             Case{"bad \xFF\xC3", Layout::Spaces, "bad \\xFF\\xC3"},
+             Case{"Tür € 日本", Layout::Escape, "Tür € 日本"},
+         }) {
+        EXPECT_EQ(zmr::Visible(c.text, c.layout), c.shown) << c.text;
+    }
+    EXPECT_EQ(zmr::OneLine("Zwei\nZeilen\x1B]0;x\x07"), "Zwei Zeilen\\x1B]0;x\\x07");
+}
+
+TEST(ZmrText, DisplayWidthCountsColumns) {
+    struct Case {
+        const char* text;
+        std::size_t width;
+    };
+    for (const Case& c : {
+             Case{"", 0}, Case{"Tür€", 4}, Case{"日本語", 6}, Case{"ＡＢ", 4}, Case{"한국", 4},
+             Case{"e\u0301", 1},                             // combining acute accent
+             Case{"a\u200Bb", 2},                            // zero-width space
+             Case{"\u20DD", 0},                              // enclosing mark
+             Case{"😀", 2}, Case{"\u00AD", 1}, Case{"ｱ", 1},  // halfwidth katakana
+         }) {
+        EXPECT_EQ(zmr::DisplayWidth(c.text), c.width) << c.text;
+    }
+}
+
+TEST(ZmrText, FitToWidthCutsWithAnEllipsis) {
+    struct Case {
+        const char* text;
+        std::size_t width;
+        const char* fitted;
+    };
+    for (const Case& c : {
+             Case{"abcdef", 6, "abcdef"},
+             Case{"abcdefg", 6, "abcde…"},
+             Case{"日本語です", 6, "日本…"},  // a wide character never straddles the edge
+             Case{"日本語です", 7, "日本語…"},
+             Case{"ae\u0301e\u0301e\u0301", 3, "ae\u0301…"},  // marks stay with their letter
+             Case{"ae\u0301e\u0301e\u0301", 4, "ae\u0301e\u0301e\u0301"},
+         }) {
+        const std::string fitted = zmr::FitToWidth(c.text, c.width);
+        EXPECT_EQ(fitted, c.fitted) << c.text;
+        EXPECT_LE(zmr::DisplayWidth(fitted), c.width);
+    }
+}
+
+TEST(ZmrText, FormulaGuardComesOffExactly) {
+    struct Case {
+        const char* text;
+        const char* guarded;
+    };
+    for (const Case& c : {
+             Case{"", ""},
+             Case{"Dach", "Dach"},
+             Case{"=1+2", "'=1+2"},
+             Case{"+49 30", "'+49 30"},
+             Case{"-5", "'-5"},
+             Case{"@SUM(A1)", "'@SUM(A1)"},
+             Case{"\t=1", "'\t=1"},
+             Case{"\r=1", "'\r=1"},
+             Case{"a=1", "a=1"},
+             Case{" =1", " =1"},
+             Case{"'", "'"},
+             Case{"'abc", "'abc"},
+             Case{"'=1", "''=1"},
+             Case{"''", "'''"},
+             Case{"'''=", "''''="},
+         }) {
+        EXPECT_EQ(zmr::WithFormulaGuard(c.text), c.guarded) << c.text;
+        EXPECT_EQ(zmr::WithoutFormulaGuard(c.guarded), c.text) << c.text;
+    }
+}
+
+TEST(ZmrText, CsvReaderKeepsLinesAndQuotes) {
+    zmr::CsvReader reader("a,\"b\r\nc\",\"d\"\"e\"\r\n\r\nx;y,,\nlast", ',');
+    std::vector<zmr::CsvRecord> records;
+    while (auto record = reader.Next()) {
+        records.push_back(*record);
+    }
+    EXPECT_TRUE(reader.Error().empty());
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].fields, (std::vector<std::string>{"a", "b\r\nc", "d\"e"}));
+    EXPECT_EQ(records[0].line, 1);
+    EXPECT_EQ(records[1].fields, std::vector<std::string>{""});
+    EXPECT_EQ(records[1].line, 3);
+    EXPECT_EQ(records[2].fields, (std::vector<std::string>{"x;y", "", ""}));
+    EXPECT_EQ(records[2].line, 4);
+    EXPECT_EQ(records[3].fields, std::vector<std::string>{"last"});
+    EXPECT_EQ(records[3].line, 5);
+
+    zmr::CsvReader open("a\n\"b\nc", ',');
+    EXPECT_TRUE(open.Next());
+    EXPECT_FALSE(open.Next());
+    EXPECT_EQ(open.Error(), "Zeile 2: Ein Anführungszeichen wird nicht geschlossen.");
+}
+
+TEST(ZmrText, MessageLineShowsTheFileNameExactly) {
+    EXPECT_EQ(zmr::MessageLine("Die Datei „a\nb\x1B[2J.zmr“ konnte nicht geöffnet werden.\n"
+                               "Die Datei existiert nicht."),
+              "Die Datei „a\\x0Ab\\x1B[2J.zmr“ konnte nicht geöffnet werden. Die Datei existiert "
+              "nicht.");
+    EXPECT_EQ(zmr::MessageLine("Abgebrochen wegen Budgetüberschreitung..."),
+              "Abgebrochen wegen Budgetüberschreitung...");
+    EXPECT_EQ(zmr::MessageLine("Unbekannter Befehl: \u202Ex"), "Unbekannter Befehl: \\u202Ex");
 }
 
 TEST(ZmrText, StatusWords) {
@@ -71,6 +200,54 @@ TEST(ZmrCommandLine, DelimiterForms) {
         } else {
             EXPECT_FALSE(parsed.error.empty());
         }
+    }
+}
+
+TEST(ZmrCommandLine, ExportAndImportOptions) {
+    const auto exportAll = zmr::ParseCommandLine({"export", "--raw", "--csv", "--bom", "a.zmr"});
+    ASSERT_TRUE(exportAll.invocation);
+    EXPECT_TRUE(exportAll.invocation->raw);
+    EXPECT_TRUE(exportAll.invocation->bom);
+    const auto exportPlain = zmr::ParseCommandLine({"export", "--csv", "a.zmr"});
+    ASSERT_TRUE(exportPlain.invocation);
+    EXPECT_FALSE(exportPlain.invocation->raw);
+    EXPECT_FALSE(exportPlain.invocation->bom);
+
+    const auto import = zmr::ParseCommandLine(
+        {"import", "--csv", "--delimiter", ";", "--keep-valid", "--raw", "in.csv", "a.zmr"});
+    ASSERT_TRUE(import.invocation);
+    EXPECT_EQ(import.invocation->command, zmr::Invocation::Command::Import);
+    EXPECT_EQ(import.invocation->delimiter, ';');
+    EXPECT_TRUE(import.invocation->keepValid);
+    EXPECT_TRUE(import.invocation->raw);
+    EXPECT_EQ(import.invocation->files, (std::vector<std::string>{"in.csv", "a.zmr"}));
+
+    for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
+             {"import", "in.csv", "a.zmr"},
+             {"import", "--csv", "in.csv"},
+             {"import", "--csv", "--bom", "in.csv", "a.zmr"},
+             {"export", "--csv", "--keep-valid", "a.zmr"},
+             {"show", "--raw", "a.zmr"},
+         }) {
+        EXPECT_FALSE(zmr::ParseCommandLine(wrong).invocation) << wrong[0] << " " << wrong[1];
+    }
+}
+
+TEST(ZmrCommandLine, EmptyFileNameIsAUsageErrorOfItsOwn) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"show", ""},
+             {"show", "--json", ""},
+             {"export", "--csv", ""},
+             {"resave", "a.zmr", ""},
+             {"resave", "", "a.zmr"},
+             {"import", "--csv", "", "a.zmr"},
+             {"import", "--csv", "a.csv", ""},
+             {"show", "--", ""},
+         }) {
+        const auto parsed = zmr::ParseCommandLine(args);
+        EXPECT_FALSE(parsed.invocation);
+        EXPECT_TRUE(parsed.errorOnly);
+        EXPECT_EQ(parsed.error, "Leerer Dateiname; zmr --help zeigt den Aufruf.");
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -14,6 +13,7 @@
 
 #include "tests/document/document_fixture.h"
 #include "tests/platform_core/test_bytes.h"
+#include "tests/tools/zmr_process.h"
 
 namespace {
 
@@ -25,44 +25,13 @@ constexpr bool kNamedPipes = false;  // no mkfifo; Windows' pipes are not in the
 constexpr bool kNamedPipes = true;
 #endif
 
-struct Result {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Result Zmr(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(ZMR_PATH), args);
-    EXPECT_TRUE(process.waitForStarted(10000));
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(120000)) << "zmr hangs: " << args.join(' ').toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "zmr crashed";
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using Result = ZmrResult;
 
 QStringList Lines(const QByteArray& text) {
     return QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
 }
 
-class ZmrRun : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    QString Write(const char* name, const QByteArray& bytes) {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(bytes), bytes.size());
-        return path;
-    }
-    static QByteArray Read(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<fehlt>");
-    }
-
-    QTemporaryDir dir;
-};
+using ZmrRun = ZmrFiles;
 
 TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
     const QString file = Write("a.zmr", Hex("00 00 00 00"));
@@ -77,6 +46,9 @@ TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
              {"export", "--csv", "--delimiter", "ab", file},
              {"resave", file},
              {"resave", "--json", file, file},
+             {"import", file, file},
+             {"import", "--csv", file},
+             {"export", "--csv", "--keep-valid", file},
          }) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const Result r = Zmr(args);
@@ -88,6 +60,12 @@ TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
     const Result help = Zmr({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("zmr show [--json] DATEI"));
+    EXPECT_TRUE(help.out.contains("zmr export --csv [--delimiter ZEICHEN] [--raw] [--bom] DATEI"));
+    EXPECT_TRUE(help.out.contains(
+        "zmr import --csv [--delimiter ZEICHEN] [--raw] [--keep-valid] CSV DATEI"));
+    for (const char* option : {"  --raw ", "  --bom ", "  --keep-valid ", "  import --csv "}) {
+        EXPECT_TRUE(help.out.contains(option)) << option;
+    }
 }
 
 TEST_F(ZmrRun, FilesThatCannotBeOpenedExitOneWithOneGermanLine) {
@@ -155,12 +133,24 @@ TEST_F(ZmrRun, ShowJsonAgreesWithALoad) {
     ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
     ASSERT_TRUE(r.out.endsWith("}\n"));
     const QJsonObject top = json.object();
-    EXPECT_EQ(top.keys(), (QStringList{"budgetMessages", "orders", "remainingBudget"}));
+    EXPECT_EQ(top.keys(), (QStringList{"budgetMessages", "orders", "refused", "remainingBudget"}));
     EXPECT_EQ(top["remainingBudget"].toInt(), doc.m_orderTable.RemainingBudget());
     EXPECT_EQ(top["remainingBudget"].toInt(), 150000 - 100000 + 250);
     EXPECT_EQ(top["budgetMessages"].toInt(), 2);
     EXPECT_EQ(static_cast<std::size_t>(top["budgetMessages"].toInt()), services.messages.size());
-    EXPECT_EQ(Lines(r.err), QStringList(2, "Abgebrochen wegen Budgetüberschreitung..."));
+    // One line per refusal: the table's text, then which record and order it refused.
+    EXPECT_EQ(
+        Lines(r.err),
+        (QStringList{"Abgebrochen wegen Budgetüberschreitung... (Auftrags-ID 3 in Datensatz 3)",
+                     "Abgebrochen wegen Budgetüberschreitung... (Auftrags-ID 2 in Datensatz 4)"}));
+    const QJsonArray refused = top["refused"].toArray();
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_EQ(refused[0].toObject(),
+              (QJsonObject{{"record", 3}, {"id", 3}, {"cost", 60000}, {"effort", 63}}));
+    EXPECT_EQ(refused[1].toObject(),
+              (QJsonObject{{"record", 4}, {"id", 2}, {"cost", 10}, {"effort", 0}}));
+    ASSERT_EQ(doc.LoadRefusals().size(), 2u);
+    EXPECT_EQ(doc.LoadRefusals()[1].record, 4);
 
     const QJsonArray list = top["orders"].toArray();
     ASSERT_EQ(static_cast<std::size_t>(list.size()), orders.size());
@@ -194,7 +184,7 @@ TEST_F(ZmrRun, ShowJsonOfAnEmptyDocument) {
     for (const QByteArray& bytes : {Hex(""), Hex("00 00 00 00"), Hex("FF FF FF FF 01")}) {
         const Result r = Zmr({"show", "--json", Write("leer.zmr", bytes)});
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out, R"({"orders":[],"remainingBudget":150000,"budgetMessages":0})"
+        EXPECT_EQ(r.out, R"({"orders":[],"remainingBudget":150000,"budgetMessages":0,"refused":[]})"
                          "\n");
         EXPECT_TRUE(r.err.isEmpty());
     }

@@ -44,8 +44,8 @@ TEST_F(OrderCommandsTest, YesDeletesTheDoneOrdersAndRefillsInAscendingOrder) {
                 auto* box = qobject_cast<QMessageBox*>(window);
                 ASSERT_NE(box, nullptr);
                 EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
-                EXPECT_EQ(ButtonTexts(box), (std::vector<QString>{"Ja", "Nein"}));
-                EXPECT_EQ(box->defaultButton()->text(), "Nein");
+                EXPECT_EQ(ButtonTexts(box), (std::vector<QString>{"&Ja", "&Nein"}));
+                EXPECT_EQ(box->defaultButton()->text(), "&Nein");
                 ClickButton(window, "Ja");
             },
             HasTitle("Sicher?"))

@@ -196,6 +196,73 @@ TEST_F(OrderCommandsTest, ClicksInTheListFollowTheMarkAndDoNothingWithoutOne) {
     EXPECT_EQ(Column(4), (Texts{"abgenommen", "in Arbeit"}));
 }
 
+// The keyboard reaches the same commands as the mouse: Enter (also on the keypad) shows the
+// marked order as a double-click does, the Menu key and Shift+F10 change its state as a
+// right-click does; without a mark they do nothing.
+TEST_F(OrderCommandsTest, EnterMenuKeyAndShiftF10InTheListActOnTheMarkedRow) {
+    Start(WriteDocument("tasten.zmr", [](COrderTable& table) {
+        table.AddInternal(0, "Null", "K1", 1, 5);
+        table.AddInternal(1, "Eins", "K1", 1, 5);
+        table.SetStatus(StatusInProgress, 1);
+    }));
+    const auto key = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        List().setFocus();
+        QTest::keyClick(&List(), key, modifiers);
+    };
+    {
+        ModalAnswerer none;
+        key(Qt::Key_Return);
+        key(Qt::Key_Menu);
+        key(Qt::Key_F10, Qt::ShiftModifier);
+    }
+    EXPECT_TRUE(services.messages.empty());
+
+    ClickRow(1);
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        ModalAnswerer answer;
+        answer.Then(
+            [](QWidget* dialog) {
+                EXPECT_EQ(EditText(dialog, IDC_ORDER_ID), "1");
+                EXPECT_EQ(EditText(dialog, IDC_STATUS_TEXT), "inArbeit");
+                PressKey(dialog, Qt::Key_Escape);
+            },
+            HasTitle(kInfoTitle));
+        key(enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(answer.Done()) << enter;
+    }
+    EXPECT_FALSE(Doc()->IsModified());
+    {
+        ModalAnswerer answer;
+        answer.Then(
+            [](QWidget* dialog) {
+                EXPECT_EQ(CheckedRadios(dialog), (std::vector<int>{IDC_STATUS_IN_PROGRESS}));
+                QTest::mouseClick(Radio(dialog, IDC_STATUS_DONE), Qt::LeftButton);
+                PressKey(dialog, Qt::Key_Return);
+            },
+            HasTitle(kStatusTitle));
+        key(Qt::Key_Menu);
+        EXPECT_TRUE(answer.Done());
+    }
+    EXPECT_EQ(Column(4), (Texts{"vergeben", "erledigt"}));
+    EXPECT_TRUE(Doc()->IsModified());
+    {
+        ModalAnswerer answer;
+        answer
+            .Then(
+                [](QWidget* dialog) {
+                    EXPECT_EQ(CheckedRadios(dialog), (std::vector<int>{IDC_STATUS_DONE}));
+                    PressKey(dialog, Qt::Key_Escape);
+                },
+                HasTitle(kStatusTitle))
+            .Then(PressKeyAction(Qt::Key_Return), HasTitle("Abgebrochen..."));
+        key(Qt::Key_F10, Qt::ShiftModifier);
+        EXPECT_TRUE(answer.Done());
+    }
+    EXPECT_EQ(StatusOf(1), StatusDone);
+}
+
 TEST_F(OrderCommandsTest, DetailsShowTheFieldsOfTheOrdersKind) {
     Start(WriteDocument("arten.zmr", [](COrderTable& table) {
         table.AddInternal(0, "Intern", "K1", 3, 42);

@@ -488,7 +488,9 @@ TEST_F(OrderDialogsTest, InfoDialogShowsTheFieldsOfTheKind) {
             for (const int id :
                  {IDC_ORDER_ID, IDC_TITLE, IDC_COST_CENTRE, IDC_EFFORT, IDC_STATUS_TEXT}) {
                 EXPECT_TRUE(dlg.GetDlgItem(id)->isVisible()) << c.name << ' ' << id;
-                EXPECT_FALSE(dlg.GetDlgItem(id)->isEnabled()) << c.name << ' ' << id;
+                EXPECT_TRUE(dlg.GetDlgItem(id)->isEnabled()) << c.name << ' ' << id;
+                EXPECT_TRUE(qobject_cast<QLineEdit*>(dlg.GetDlgItem(id))->isReadOnly())
+                    << c.name << ' ' << id;
             }
             EXPECT_EQ(dlg.GetDlgItemText(IDC_ORDER_ID), "4");
             EXPECT_EQ(dlg.GetDlgItemText(IDC_EFFORT), "7");

@@ -86,9 +86,20 @@ TEST_F(ZelmoraViewTest, SelectedOrderIdReadsTheMarkedRowsFirstCell) {
     EXPECT_EQ(view.SelectedOrderId(), std::nullopt);
 }
 
+// A text as a PDF writes it into its document information: UTF-16 after a byte-order mark.
+QByteArray PdfText(const QString& text) {
+    QByteArray bytes("\xfe\xff", 2);
+    for (const QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+        bytes.append(static_cast<char>(c.unicode() & 0xff));
+    }
+    return bytes;
+}
+
 TEST_F(ZelmoraViewTest, PrintsOneBlankPage) {
     QTemporaryDir folder;
     const QString pdf = folder.filePath("seite.pdf");
+    document.SetTitle("auftraege.zmr");
     platform::CPrintInfo info;
     info.m_bDirect = true;
     info.m_pPrinter->setOutputFormat(QPrinter::PdfFormat);
@@ -100,6 +111,9 @@ TEST_F(ZelmoraViewTest, PrintsOneBlankPage) {
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_TRUE(bytes.contains("/Count 1")) << "exactly one page";
+    // The job, and so the printer's queue and the PDF's title, carry the document's name.
+    EXPECT_EQ(info.m_pPrinter->docName(), "auftraege.zmr");
+    EXPECT_TRUE(bytes.contains(PdfText("auftraege.zmr"))) << bytes.left(2000).toStdString();
 }
 
 }  // namespace

@@ -5,24 +5,44 @@ namespace zmr {
 const char* const kUsage =
     "Aufruf:\n"
     "  zmr show [--json] DATEI\n"
-    "  zmr export --csv [--delimiter ZEICHEN] DATEI\n"
+    "  zmr export --csv [--delimiter ZEICHEN] [--raw] [--bom] DATEI\n"
+    "  zmr import --csv [--delimiter ZEICHEN] [--raw] [--keep-valid] CSV DATEI\n"
     "  zmr resave EINGABE AUSGABE\n"
     "\n"
-    "  show         zeigt die Aufträge der Datei als Tabelle, nach ID aufsteigend\n"
-    "  --json       gibt sie stattdessen als ein JSON-Objekt aus (UTF-8)\n"
-    "  export --csv gibt sie als CSV aus (UTF-8, mit Kopfzeile, Status als Zahl)\n"
-    "  --delimiter  Trennzeichen der CSV-Felder: \",\" (Vorgabe), \";\" für deutsche\n"
-    "               Tabellenkalkulationen, \"\\t\" für den Tabulator\n"
-    "  resave       öffnet EINGABE und speichert sie als AUSGABE, wie Öffnen und\n"
-    "               Speichern unter\n"
+    "  show          zeigt die Aufträge der Datei als Tabelle, nach ID aufsteigend\n"
+    "                (Texte über 40 Spalten mit \"…\" gekürzt)\n"
+    "  --json        gibt sie stattdessen als ein JSON-Objekt aus (UTF-8)\n"
+    "  export --csv  gibt sie als CSV aus (UTF-8, mit Kopfzeile, Status als Zahl).\n"
+    "                Texte, die mit = + - @, Tabulator oder Wagenrücklauf beginnen,\n"
+    "                bekommen im Feld ein Apostroph vorangestellt, damit keine\n"
+    "                Tabellenkalkulation sie als Formel ausführt; ebenso Texte, die mit\n"
+    "                einem Apostroph und einem dieser Zeichen oder einem zweiten\n"
+    "                Apostroph beginnen. Zahlen bleiben Zahlen.\n"
+    "  --raw         schreibt (export) bzw. liest (import) die Texte ohne dieses Apostroph\n"
+    "  --bom         beginnt die CSV mit einer Byte-Order-Mark (für Excel unter Windows)\n"
+    "  --delimiter   Trennzeichen der CSV-Felder: \",\" (Vorgabe), \";\" für deutsche\n"
+    "                Tabellenkalkulationen, \"\\t\" für den Tabulator\n"
+    "  import --csv  liest Aufträge aus einer CSV mit den Spalten des Exports (Kopfzeile,\n"
+    "                Spalten in beliebiger Reihenfolge) in DATEI: gibt es DATEI schon,\n"
+    "                kommen sie zu deren Aufträgen hinzu, sonst entsteht sie neu. Jede\n"
+    "                Zeile muss die Prüfungen der Eingabedialoge und das Budget bestehen\n"
+    "                (in Dateireihenfolge); eine Zeile ohne ID bekommt die niedrigste\n"
+    "                freie. Abgelehnte Zeilen werden mit Zeilennummer und Grund gemeldet,\n"
+    "                und dann wird nichts geschrieben.\n"
+    "  --keep-valid  schreibt beim Import die übrigen Zeilen trotzdem\n"
+    "  resave        öffnet EINGABE und speichert sie als AUSGABE, wie Öffnen und\n"
+    "                Speichern unter\n"
+    "\n"
+    "Auf einem Terminal erscheinen Steuerzeichen aus Dateien und Dateinamen als \\xHH oder\n"
+    "\\uHHHH; in eine Datei oder Pipe geht die CSV unverändert.\n"
     "\n"
     "Exit-Status: 0 bei Erfolg, 1 wenn eine Datei nicht geöffnet oder geschrieben werden\n"
-    "kann, 2 bei falschem Aufruf.\n";
+    "kann oder der Import Zeilen ablehnt und nichts schreibt, 2 bei falschem Aufruf.\n";
 
 namespace {
 
 ParseResult Fail(std::string error) {
-    return {std::nullopt, std::move(error)};
+    return {std::nullopt, std::move(error), false};
 }
 
 std::optional<char> DelimiterOf(const std::string& text) {
@@ -46,7 +66,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Invocation inv;
     const std::string& command = args[0];
     if (command == "-h" || command == "--help" || command == "help") {
-        return {inv, {}};
+        return {inv, {}, false};
     }
     if (command == "show") {
         inv.command = Invocation::Command::Show;
@@ -54,10 +74,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         inv.command = Invocation::Command::Export;
     } else if (command == "resave") {
         inv.command = Invocation::Command::Resave;
+    } else if (command == "import") {
+        inv.command = Invocation::Command::Import;
     } else {
         return Fail("Unbekannter Befehl: " + command);
     }
 
+    const bool csvCommand =
+        inv.command == Invocation::Command::Export || inv.command == Invocation::Command::Import;
     bool csv = false;
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -70,10 +94,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             optionsEnded = true;
         } else if (arg == "--json" && inv.command == Invocation::Command::Show) {
             inv.json = true;
-        } else if (arg == "--csv" && inv.command == Invocation::Command::Export) {
+        } else if (arg == "--csv" && csvCommand) {
             csv = true;
-        } else if (inv.command == Invocation::Command::Export &&
-                   (arg == "--delimiter" || arg.rfind("--delimiter=", 0) == 0)) {
+        } else if (arg == "--raw" && csvCommand) {
+            inv.raw = true;
+        } else if (arg == "--bom" && inv.command == Invocation::Command::Export) {
+            inv.bom = true;
+        } else if (arg == "--keep-valid" && inv.command == Invocation::Command::Import) {
+            inv.keepValid = true;
+        } else if (csvCommand && (arg == "--delimiter" || arg.rfind("--delimiter=", 0) == 0)) {
             std::string value;
             if (arg == "--delimiter") {
                 if (i + 1 == args.size()) {
@@ -93,15 +122,25 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
 
-    if (inv.command == Invocation::Command::Export && !csv) {
-        return Fail("export braucht --csv.");
+    if (csvCommand && !csv) {
+        return Fail(command + " braucht --csv.");
     }
-    const std::size_t wanted = inv.command == Invocation::Command::Resave ? 2 : 1;
-    if (inv.files.size() != wanted) {
-        return Fail(wanted == 2 ? "resave braucht eine Eingabe- und eine Ausgabedatei."
-                                : command + " braucht genau eine Datei.");
+    const bool two =
+        inv.command == Invocation::Command::Resave || inv.command == Invocation::Command::Import;
+    if (inv.files.size() != (two ? 2u : 1u)) {
+        return Fail(inv.command == Invocation::Command::Import
+                        ? "import braucht eine CSV- und eine Auftragsdatei."
+                    : two ? "resave braucht eine Eingabe- und eine Ausgabedatei."
+                          : command + " braucht genau eine Datei.");
     }
-    return {inv, {}};
+    // Nothing would be opened or saved under an empty name; the framework would ask for a
+    // name, which a command line cannot answer.
+    for (const std::string& file : inv.files) {
+        if (file.empty()) {
+            return {std::nullopt, "Leerer Dateiname; zmr --help zeigt den Aufruf.", true};
+        }
+    }
+    return {inv, {}, false};
 }
 
 }  // namespace zmr

@@ -7,16 +7,21 @@
 namespace zmr {
 
 struct Invocation {
-    enum class Command { Help, Show, Export, Resave };
+    enum class Command { Help, Show, Export, Resave, Import };
     Command command = Command::Help;
-    bool json = false;     // show --json
-    char delimiter = ',';  // export --csv --delimiter
+    bool json = false;       // show --json
+    char delimiter = ',';    // export/import --csv --delimiter
+    bool raw = false;        // export/import --raw: texts without the formula guard
+    bool bom = false;        // export --bom
+    bool keepValid = false;  // import --keep-valid
     std::vector<std::string> files;
 };
 
 struct ParseResult {
     std::optional<Invocation> invocation;
     std::string error;  // German, one line; set when invocation is empty
+    // The error alone is the answer, without the usage text after it.
+    bool errorOnly = false;
 };
 
 // The arguments after the program name.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/core/number_text.h"
+#include "tools/zmr/csv_text.h"
+#include "tools/zmr/terminal_text.h"
 #include "tools/zmr/text_forms.h"
 
 namespace zmr {
@@ -27,21 +29,24 @@ void ForEachOrder(const COrderTable& table, Visit visit) {
 }
 
 constexpr std::size_t kColumns = 8;
-constexpr std::array<const char*, kColumns> kHeadings = {
-    "ID", "Titel", "Kostenstelle", "Aufwand", "Bearbeiter ID", "Kosten", "Firmenname", "Status"};
+const std::array<const char*, kColumns>& kHeadings = kCsvHeadings;
 // Numbers stand right-aligned.
 constexpr std::array<bool, kColumns> kRight = {true, false, false, true, true, true, false, false};
-// A very long text would otherwise widen its column for every row; it overflows its cell instead.
+// A very long text would otherwise widen its column for every row; it is cut to this width.
 constexpr std::size_t kMaxColumnWidth = 40;
+
+std::string Cell(std::string_view text) {
+    return FitToWidth(OneLine(text), kMaxColumnWidth);
+}
 
 std::array<std::string, kColumns> Cells(const OrderData& data) {
     return {platform::DecimalText(data.id),
-            OneLine(data.title),
-            OneLine(data.costCentre),
+            Cell(data.title),
+            Cell(data.costCentre),
             platform::DecimalText(data.effort),
             platform::DecimalText(data.employeeId),
             platform::DecimalText(data.cost),
-            OneLine(data.company),
+            Cell(data.company),
             StatusText(data.status)};
 }
 
@@ -70,6 +75,9 @@ void WriteRow(const std::array<std::string, kColumns>& cells,
 
 }  // namespace
 
+const std::array<const char*, 8> kCsvHeadings = {
+    "ID", "Titel", "Kostenstelle", "Aufwand", "Bearbeiter ID", "Kosten", "Firmenname", "Status"};
+
 void WriteTable(const COrderTable& table, BufferedWriter& out) {
     std::array<std::size_t, kColumns> widths{};
     for (std::size_t c = 0; c < kColumns; ++c) {
@@ -79,7 +87,7 @@ void WriteTable(const COrderTable& table, BufferedWriter& out) {
     ForEachOrder(table, [&](const OrderData& data) {
         const auto cells = Cells(data);
         for (std::size_t c = 0; c < kColumns; ++c) {
-            widths[c] = std::max(widths[c], std::min(DisplayWidth(cells[c]), kMaxColumnWidth));
+            widths[c] = std::max(widths[c], DisplayWidth(cells[c]));
         }
         ++count;
     });
@@ -92,7 +100,8 @@ void WriteTable(const COrderTable& table, BufferedWriter& out) {
         << ", verbleibendes Budget " << table.RemainingBudget() << '\n';
 }
 
-void WriteJson(const COrderTable& table, int budgetMessages, BufferedWriter& out) {
+void WriteJson(const COrderTable& table, int budgetMessages,
+               const std::vector<LoadRefusal>& refused, BufferedWriter& out) {
     std::string& json = out.Buffer();
     json.append("{\"orders\":[");
     bool first = true;
@@ -118,12 +127,27 @@ void WriteJson(const COrderTable& table, int budgetMessages, BufferedWriter& out
     });
     json.append("],\"remainingBudget\":").append(platform::DecimalText(table.RemainingBudget()));
     json.append(",\"budgetMessages\":").append(std::to_string(budgetMessages));
-    json.append("}\n");
+    json.append(",\"refused\":[");
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        const LoadRefusal& r = refused[i];
+        json.append(i == 0 ? "{\"record\":" : ",{\"record\":")
+            .append(platform::DecimalText(r.record));
+        json.append(",\"id\":").append(platform::DecimalText(r.id));
+        json.append(",\"cost\":").append(platform::DecimalText(r.cost));
+        json.append(",\"effort\":").append(platform::DecimalText(r.effort));
+        json.push_back('}');
+        out.FlushIfFull();
+    }
+    json.append("]}\n");
     out.FlushIfFull();
 }
 
-void WriteCsv(const COrderTable& table, char delimiter, BufferedWriter& out) {
+void WriteCsv(const COrderTable& table, const CsvOptions& options, BufferedWriter& out) {
     std::string& csv = out.Buffer();
+    const char delimiter = options.delimiter;
+    if (options.byteOrderMark) {
+        csv.append("\xEF\xBB\xBF");
+    }
     for (std::size_t c = 0; c < kColumns; ++c) {
         if (c > 0) {
             csv.push_back(delimiter);
@@ -131,22 +155,39 @@ void WriteCsv(const COrderTable& table, char delimiter, BufferedWriter& out) {
         AppendCsvField(kHeadings[c], delimiter, csv);
     }
     csv.append("\r\n");
+    // Text columns: 1, 2 and 6. A guarded text is always quoted, so the apostrophe stands
+    // inside the quotes as the usual advice against formula injection has it.
+    const auto text = [&](const std::string& value) {
+        std::string field = options.guardFormulas ? WithFormulaGuard(value) : value;
+        return options.terminal ? Visible(field, Layout::Keep) : field;
+    };
+    const auto guarded = [&](const std::string& value) {
+        return options.guardFormulas && NeedsFormulaGuard(value);
+    };
     ForEachOrder(table, [&](const OrderData& data) {
         // Numbers go through the quoting as well, so that even a digit or "-" as the
-        // delimiter reads back unambiguously.
+        // delimiter reads back unambiguously. They are never guarded: -3 stays a number.
         const std::array<std::string, kColumns> fields = {platform::DecimalText(data.id),
-                                                          data.title,
-                                                          data.costCentre,
+                                                          text(data.title),
+                                                          text(data.costCentre),
                                                           platform::DecimalText(data.effort),
                                                           platform::DecimalText(data.employeeId),
                                                           platform::DecimalText(data.cost),
-                                                          data.company,
+                                                          text(data.company),
                                                           platform::DecimalText(data.status)};
+        const std::array<bool, kColumns> quote = {false,
+                                                  guarded(data.title),
+                                                  guarded(data.costCentre),
+                                                  false,
+                                                  false,
+                                                  false,
+                                                  guarded(data.company),
+                                                  false};
         for (std::size_t c = 0; c < kColumns; ++c) {
             if (c > 0) {
                 csv.push_back(delimiter);
             }
-            AppendCsvField(fields[c], delimiter, csv);
+            AppendCsvField(fields[c], delimiter, csv, quote[c]);
         }
         csv.append("\r\n");
         out.FlushIfFull();

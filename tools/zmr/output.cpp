@@ -2,15 +2,30 @@
 
 #include <charconv>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace zmr {
 
 namespace {
 
 constexpr std::size_t kFlushAt = 1 << 20;
 
+bool IsTerminalStream(std::FILE* stream) {
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
 }  // namespace
 
-BufferedWriter::BufferedWriter(std::FILE* stream) : stream(stream) {
+BufferedWriter::BufferedWriter(std::FILE* stream)
+    : stream(stream), terminal(IsTerminalStream(stream)) {
     buffer.reserve(kFlushAt + 4096);
 }
 

@@ -25,11 +25,14 @@ class BufferedWriter {
     void FlushIfFull();
     // Writes everything out; false when any write so far failed.
     bool Flush();
+    // Whether the stream is a terminal, where nothing may act as a control sequence.
+    bool IsTerminal() const { return terminal; }
 
   private:
     std::FILE* stream;
     std::string buffer;
     bool failed = false;
+    bool terminal = false;
 };
 
 }  // namespace zmr

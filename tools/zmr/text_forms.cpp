@@ -2,6 +2,7 @@
 
 #include "model/order_status.h"
 #include "platform/core/number_text.h"
+#include "tools/zmr/terminal_text.h"
 
 namespace zmr {
 
@@ -15,64 +16,37 @@ std::string StatusText(std::int32_t status) {
 void AppendJsonString(std::string_view utf8, std::string& out) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char byte = utf8[i];
+        if (byte == '"' || byte == '\\') {
             out.push_back('\\');
-            out.push_back(c);
-        } else if (byte < 0x20) {
-            out.append("\\u00");
-            out.push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0xF]);
-        } else {
-            out.push_back(c);
+            out.push_back(byte);
+            ++i;
+            continue;
+        }
+        if (byte >= 0x20 && byte < 0x7F) {
+            out.push_back(byte);
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        char32_t c = NextChar(utf8, i);
+        if (c == kNotUtf8) {
+            c = 0xFFFD;  // JSON must be UTF-8; the program's texts always are
+        } else if (!IsControl(c) && !IsBidiControl(c) && c != 0x2028 && c != 0x2029) {
+            out.append(utf8.substr(start, i - start));
+            continue;
+        }
+        out.append("\\u");
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            out.push_back(kHex[(c >> shift) & 0xF]);
         }
     }
     out.push_back('"');
-}
-
-void AppendCsvField(std::string_view text, char delimiter, std::string& out) {
-    if (text.find_first_of(std::string{delimiter, '"', '\n', '\r'}) == std::string_view::npos) {
-        out.append(text);
-        return;
-    }
-    out.push_back('"');
-    for (const char c : text) {
-        if (c == '"') {
-            out.push_back('"');
-        }
-        out.push_back(c);
-    }
-    out.push_back('"');
-}
-
-std::size_t DisplayWidth(std::string_view utf8) {
-    std::size_t width = 0;
-    for (const char c : utf8) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++width;
-        }
-    }
-    return width;
 }
 
 std::string OneLine(std::string_view utf8) {
-    std::string line;
-    line.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            line.push_back(' ');
-        } else if (byte == 0xC2 && i + 1 < utf8.size() &&
-                   static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
-            // U+0080..U+009F: C1 controls, which some terminals act upon.
-            line.push_back(' ');
-            ++i;
-        } else {
-            line.push_back(utf8[i]);
-        }
-    }
-    return line;
+    return Visible(utf8, Layout::Spaces);
 }
 
 }  // namespace zmr

@@ -10,18 +10,13 @@ namespace zmr {
 // The list's word for a state ("vergeben" … "erledigt"); any other value as its number.
 std::string StatusText(std::int32_t status);
 
-// A JSON string literal, quotes included; control characters as \u00XX.
+// A JSON string literal, quotes included. Every control character (C0, DEL, C1), the
+// bidirectional controls and the line and paragraph separators as \u00XX / \uXXXX, so the
+// output is plain to any terminal and still gives back the exact text.
 void AppendJsonString(std::string_view utf8, std::string& out);
 
-// One CSV field (RFC 4180): quoted, with quotes doubled, when it holds the delimiter, a quote,
-// a line break or carriage return; otherwise as it stands.
-void AppendCsvField(std::string_view text, char delimiter, std::string& out);
-
-// Width on a terminal, counted in characters (the code page holds no double-width ones).
-std::size_t DisplayWidth(std::string_view utf8);
-
-// For a one-line table cell on a terminal: line breaks, tabs and every other control character
-// (C0, DEL and C1) become spaces, so a text from a file cannot steer the terminal.
+// For a one-line table cell on a terminal: line breaks and tabs become spaces, every other
+// control character and the bidirectional controls visible escapes.
 std::string OneLine(std::string_view utf8);
 
 }  // namespace zmr

@@ -1,16 +1,20 @@
 #include "tools/zmr/zmr_services.h"
 
+#include "document/zelmora_doc.h"
 #include "model/order_table.h"
+#include "platform/core/number_text.h"
+#include "tools/zmr/terminal_text.h"
 
 namespace zmr {
 
-int ZmrServices::MessageBox(const platform::MessageBoxRequest& request) {
-    if (request.text == COrderTable::kBudgetMessage) {
-        ++budgetMessages;
-    }
+namespace {
+
+// The sentences of a message stand on lines of their own in a message box; here one space
+// joins them.
+std::string Joined(std::string_view text) {
     std::string line;
-    line.reserve(request.text.size() + 1);
-    for (const char c : request.text) {
+    line.reserve(text.size());
+    for (const char c : text) {
         if (c == '\n' || c == '\r') {
             if (!line.empty() && line.back() != ' ') {
                 line.push_back(' ');
@@ -19,10 +23,47 @@ int ZmrServices::MessageBox(const platform::MessageBoxRequest& request) {
             line.push_back(c);
         }
     }
+    return Visible(line, Layout::Spaces);
+}
+
+}  // namespace
+
+std::string MessageLine(std::string_view text) {
+    // A file name stands between „ and “: its line breaks and other controls are shown as
+    // escapes, so the name reads exactly and cannot act on the terminal.
+    const std::string_view open = "„";
+    const std::string_view close = "“";
+    const std::size_t from = text.find(open);
+    const std::size_t to = text.rfind(close);
+    if (from == std::string_view::npos || to == std::string_view::npos || to < from + open.size()) {
+        return Joined(text);
+    }
+    const std::size_t name = from + open.size();
+    return Joined(text.substr(0, name)) + Visible(text.substr(name, to - name), Layout::Escape) +
+           Joined(text.substr(to));
+}
+
+int ZmrServices::MessageBox(const platform::MessageBoxRequest& request) {
+    const bool refusal = request.text == COrderTable::kBudgetMessage;
+    if (refusal) {
+        ++budgetMessages;
+    }
+    std::string line = MessageLine(request.text);
+    // The refused record is already noted while its message is shown.
+    if (refusal && refusalsOf != nullptr && !refusalsOf->LoadRefusals().empty()) {
+        const LoadRefusal& r = refusalsOf->LoadRefusals().back();
+        line += " (Auftrags-ID " + platform::DecimalText(r.id) + " in Datensatz " +
+                platform::DecimalText(r.record) + ")";
+    }
+    const int answer = platform::DefaultAnswer(request.buttons);
+    if (request.buttons != platform::MessageButtons::Ok) {
+        // Nobody can answer here: say which answer was taken.
+        line += answer == platform::IDYES ? " Ja." : " Nein.";
+    }
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), errors);
     std::fflush(errors);
-    return platform::DefaultAnswer(request.buttons);
+    return answer;
 }
 
 std::optional<std::string> ZmrServices::GetOpenFileName(const platform::FileDialogRequest&) {

@@ -5,6 +5,7 @@
 using platform::ControlKind;
 using platform::ES_AUTOHSCROLL;
 using platform::ES_NUMBER;
+using platform::ES_READONLY;
 using platform::IDC_STATIC;
 using platform::WS_BORDER;
 using platform::WS_DISABLED;
@@ -94,8 +95,10 @@ const platform::DialogTemplate& OrderTypeTemplate() {
 }
 
 const platform::DialogTemplate& OrderInfoTemplate() {
-    constexpr unsigned kShown = kEdit | WS_DISABLED;
-    constexpr unsigned kShownDigits = kDigitsEdit | WS_DISABLED;
+    // The dialog only reads: its fields cannot be changed, yet Tab reaches them, their texts can
+    // be selected and copied, and they keep the normal text colour.
+    constexpr unsigned kShown = kEdit | ES_READONLY;
+    constexpr unsigned kShownDigits = kDigitsEdit | ES_READONLY;
     static const platform::DialogTemplate dialog{
         IDD_ORDER_INFO,
         "Auftrag nach ID anzeigen",

@@ -1,0 +1,51 @@
+#include "tests/tools/zmr_process.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+ZmrResult RunZmr(const QStringList& args, const QString& outFile, bool fatalWarnings = false) {
+    QProcess process;
+    if (fatalWarnings) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_FATAL_WARNINGS", "1");
+        process.setProcessEnvironment(env);
+    }
+    if (!outFile.isEmpty()) {
+        process.setStandardOutputFile(outFile);
+    }
+    process.start(QStringLiteral(ZMR_PATH), args);
+    EXPECT_TRUE(process.waitForStarted(10000));
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(240000)) << "zmr hangs: " << args.join(' ').toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "zmr crashed";
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+}  // namespace
+
+ZmrResult Zmr(const QStringList& args) {
+    return RunZmr(args, {});
+}
+
+ZmrResult ZmrWithoutQtWarnings(const QStringList& args) {
+    return RunZmr(args, {}, true);
+}
+
+ZmrResult ZmrToFile(const QStringList& args, const QString& outFile) {
+    return RunZmr(args, outFile);
+}
+
+QString ZmrFiles::Write(const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(file.write(bytes), bytes.size());
+    return path;
+}
+
+QByteArray ZmrFiles::Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<fehlt>");
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/order_table.h"
+
+// Orders from a CSV in the export's own columns into an order table.
+namespace zmr {
+
+struct ImportOptions {
+    char delimiter = ',';
+    bool raw = false;  // texts as they stand; otherwise the export's formula guard comes off
+};
+
+struct ImportRefusal {
+    int line = 0;        // where the row begins in the CSV, the header being line 1
+    std::string reason;  // German, one line
+};
+
+struct ImportResult {
+    // The CSV as a whole cannot be read (its header, an unclosed quote); nothing was added.
+    std::string error;
+    int added = 0;
+    std::vector<ImportRefusal> refusals;
+};
+
+// Adds every row that passes, in file order: the entry dialogs' rules for its kind (a company
+// name, or costs without an employee ID, make it external), whole numbers where numbers belong, an
+// ID that is free (an empty ID takes the lowest free one), a state 0..3 (or its word), texts the
+// file's code page can hold, and for an external row the budget. A refused row changes nothing. A
+// blank line is skipped.
+ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrderTable& table);
+
+}  // namespace zmr
