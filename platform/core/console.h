@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,9 @@ void PrepareConsoleStreams();
 // The program's arguments after its name, in UTF-8, as the system's own (wide, on Windows)
 // command line has them: a file name outside the narrow code page arrives intact.
 std::vector<std::string> ProgramArguments(int argc, char* argv[]);
+
+// Whether the stream goes to a terminal (a console window on Windows), where control
+// characters would act instead of being shown.
+bool IsTerminal(std::FILE* stream);
 
 }  // namespace platform

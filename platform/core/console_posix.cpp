@@ -1,5 +1,7 @@
 #include <QFile>
 
+#include <unistd.h>
+
 #include "platform/core/console.h"
 
 namespace platform {
@@ -13,6 +15,10 @@ std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
         args.push_back(QFile::decodeName(argv[i]).toStdString());
     }
     return args;
+}
+
+bool IsTerminal(std::FILE* stream) {
+    return isatty(fileno(stream)) != 0;
 }
 
 }  // namespace platform

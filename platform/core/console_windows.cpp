@@ -56,4 +56,8 @@ std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
     return args;
 }
 
+bool IsTerminal(std::FILE* stream) {
+    return _isatty(_fileno(stream)) != 0;
+}
+
 }  // namespace platform
