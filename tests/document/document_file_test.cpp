@@ -1,66 +1,21 @@
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include <csignal>
-
-#include "tests/document/document_fixture.h"
+#include "tests/document/document_file_fixture.h"
 #include "tests/platform_core/test_bytes.h"
 
 namespace {
 
 using testing_bytes::Hex;
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-class DocumentFile : public DocumentTest {
-  protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    QString Path(const char* name) const { return dir.filePath(name); }
-    static std::string S(const QString& path) { return path.toStdString(); }
-
-    void AddSomeOrders() {
-        doc.m_orderTable.AddInternal(0, "Alt", "K", 1, 1);
-        ASSERT_TRUE(doc.m_orderTable.AddExternal(1, "Alt", "K", 10, "F", 1000));
-        doc.SetModifiedFlag(true);
-    }
-
-    const std::string& LastMessage() const {
-        static const std::string none;
-        return services.messages.empty() ? none : services.messages.back().text;
-    }
-
-    QStringList Entries() const {
-        return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
-    }
-
-    QTemporaryDir dir;
-};
-
 TEST_F(DocumentFile, OpenThatCannotReadTheFileReportsAndReturnsFalse) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.zmr"));
-    ASSERT_EQ(mkfifo(Path("rohr.zmr").toLocal8Bit().constData(), 0600), 0);
     struct Case {
         const char* name;
         const char* reason;
     };
     for (const Case c : {Case{"fehlt.zmr", "Die Datei existiert nicht."},
-                         Case{"ordner.zmr", "Der Name bezeichnet einen Ordner, keine Datei."},
-                         // A named pipe would block the open until someone writes to it.
-                         Case{"rohr.zmr", "Der Name bezeichnet keine gewöhnliche Datei."}}) {
+                         Case{"ordner.zmr", "Der Name bezeichnet einen Ordner, keine Datei."}}) {
         SCOPED_TRACE(c.name);
         services.messages.clear();
         EXPECT_FALSE(doc.OnOpenDocument(S(Path(c.name))));
@@ -128,51 +83,6 @@ TEST_F(DocumentFile, SaveOverADirectoryFails) {
     EXPECT_FALSE(doc.OnSaveDocument(S(Path("a.zmr"))));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(services.messages.size(), 1u);
-}
-
-// Caps the size of files this process may write (root is bound by it too), so a save runs
-// into a real short write as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    bool ok = false;
-
-  private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
-
-TEST_F(DocumentFile, SaveThatFailsMidwayKeepsTheOldFileByteForByte) {
-    const QByteArray old = File({{0, "Alte Fassung", "K", 1, 1}});
-    WriteAll(Path("a.zmr"), old);
-    for (std::int32_t id = 0; id < 5000; ++id) {
-        doc.m_orderTable.AddInternal(id, std::string(60, 'n'), "K", 1, 1);
-    }
-    doc.SetModifiedFlag(true);
-    bool saved = true;
-    {
-        FileSizeLimit limit(10000);
-        ASSERT_TRUE(limit.ok);
-        saved = doc.OnSaveDocument(S(Path("a.zmr")));
-    }
-    EXPECT_FALSE(saved);
-    EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(ReadAll(Path("a.zmr")), old);
-    EXPECT_EQ(Entries(), QStringList{"a.zmr"});  // no temporary file left behind
-    ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_NE(LastMessage().find("nicht vollständig geschrieben"), std::string::npos)
-        << LastMessage();
-    EXPECT_EQ(Orders(doc).size(), 5000u);
 }
 
 TEST_F(DocumentFile, SaveWithAnUnstorableTextLateInTheFileKeepsTheOldFile) {
