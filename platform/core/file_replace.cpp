@@ -90,6 +90,7 @@ bool AttributeNames(const QByteArray& path, std::vector<char>& names) {
 }
 #endif
 
+#ifndef _WIN32
 // Gives the freshly written copy every extended attribute of the file it replaces; false when
 // one cannot be carried over.
 bool CopyAttributes(const QString& from, int handle) {
@@ -121,6 +122,7 @@ bool CopyAttributes(const QString& from, int handle) {
     return true;
 #endif
 }
+#endif
 
 // Owner and group first (a change of owner clears set-ID bits), then the attributes (an ACL
 // sets the group bits from its mask), then the exact mode. False when the saving user may not

@@ -60,11 +60,7 @@ struct Order {
 
 class MainWindowTest : public testing::Test {
   protected:
-    void SetUp() override {
-        QSettings(QSettings::defaultFormat(), QSettings::UserScope,
-                  "Local AppWizard-Generated Applications", "Zelmora")
-            .clear();
-    }
+    void SetUp() override { testsupport::AppSettings()->clear(); }
 
     void TearDown() override { Stop(); }
 
@@ -507,8 +503,7 @@ TEST_F(MainWindowTest, RecentFilesKeepAtMostFourAcrossARestart) {
 // still shows the start of the name and its extension.
 TEST_F(MainWindowTest, AVeryLongRecentFileNameKeepsTheFileMenuInsideTheScreen) {
     const QString name = QString(250, QLatin1Char('n')) + ".zmr";
-    QSettings("Local AppWizard-Generated Applications", "Zelmora")
-        .setValue("Recent File List/File1", "/daten/" + name);
+    testsupport::AppSettings()->setValue("Recent File List/File1", "/daten/" + name);
     Start();
     const QString text = Action(ID_FILE_MRU_FILE1)->text();
     EXPECT_TRUE(text.startsWith("&1 nnn")) << text.toStdString();

@@ -7,6 +7,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
+
+#include "platform/qt/settings_file.h"
 
 namespace testsupport {
 
@@ -52,6 +55,15 @@ QApplication& GuiApplication() {
         testing::AddGlobalTestEnvironment(new ApplicationEnvironment);  // gtest takes ownership
     }
     return *Application();
+}
+
+std::unique_ptr<QSettings> AppSettings() {
+    GuiApplication();  // the temporary home first
+    std::string problem;
+    auto settings =
+        platform::OpenUserSettings("Local AppWizard-Generated Applications", "Zelmora", problem);
+    EXPECT_NE(settings, nullptr) << problem;
+    return settings;
 }
 
 }  // namespace testsupport

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 class QApplication;
+class QSettings;
 
 namespace testsupport {
 
@@ -10,5 +13,8 @@ namespace testsupport {
 // writes the user's own settings. It ends when the tests are over (a test environment
 // tears it down), never as a static after main.
 QApplication& GuiApplication();
+
+// The settings store the application reads and writes, opened as the application opens it.
+std::unique_ptr<QSettings> AppSettings();
 
 }  // namespace testsupport

@@ -11,9 +11,7 @@ using testsupport::TypeText;
 namespace ordercommands {
 
 void OrderCommandsTest::SetUp() {
-    QSettings(QSettings::defaultFormat(), QSettings::UserScope,
-              "Local AppWizard-Generated Applications", "Zelmora")
-        .clear();
+    testsupport::AppSettings()->clear();
 }
 
 void OrderCommandsTest::TearDown() {
