@@ -1,5 +1,11 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <functional>
+#include <vector>
 
 #include "tests/document/document_file_fixture.h"
 #include "tests/platform_core/test_bytes.h"
@@ -99,6 +105,65 @@ TEST_F(DocumentFile, SaveWithAnUnstorableTextLateInTheFileKeepsTheOldFile) {
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(ReadAll(Path("a.zmr")), old);
     EXPECT_EQ(Entries(), QStringList{"a.zmr"});
+}
+
+// A save over a file that someone else changed since it was opened asks first, and one that
+// nobody touched does not. The file's times are whole seconds, so the copy that replaces it
+// matches in size and time: only the file's identity tells them apart.
+TEST_F(DocumentFile, SaveAsksOnlyWhenTheFileChangedOnDisk) {
+    const QString path = Path("a.zmr");
+    const QByteArray old = File({{0, "Alt", "K", 1, 1}});
+    const QDateTime time(QDate(2024, 1, 1), QTime(12, 0), QTimeZone::utc());
+    const auto setTime = [](const QString& file, const QDateTime& to) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(to, QFileDevice::FileModificationTime));
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        bool asks;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}, false},
+        {"written", [&] { WriteAll(path, old + QByteArray(1, '\0')); }, true},
+        {"only the modification time", [&] { setTime(path, time.addSecs(1)); }, true},
+        {"replaced by a copy with the same size and time",
+         [&] {
+             ASSERT_TRUE(QFile::copy(path, Path("kopie")));
+             setTime(Path("kopie"), time);
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::rename(Path("kopie"), path));
+         },
+         true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        WriteAll(path, old);
+        setTime(path, time);
+        CZelmoraDoc fresh;
+        ASSERT_TRUE(fresh.OnOpenDocument(S(path)));
+        fresh.SetPathName(S(path), false);
+        fresh.m_orderTable.AddInternal(1, "Neu", "K", 1, 1);
+        fresh.SetModifiedFlag(true);
+        c.apply();
+        const QByteArray onDisk = ReadAll(path);
+        services.messages.clear();
+        if (c.asks) {
+            services.SetNextAnswer(platform::IDNO);
+        }
+        EXPECT_EQ(fresh.DoFileSave(), !c.asks);
+        ASSERT_EQ(services.messages.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_EQ(services.messages[0].text.rfind("Die Datei „a.zmr“ wurde geändert, seit", 0),
+                      0u)
+                << services.messages[0].text;
+            EXPECT_EQ(ReadAll(path), onDisk);
+            EXPECT_TRUE(fresh.IsModified());
+        } else {
+            EXPECT_NE(ReadAll(path), onDisk);
+        }
+    }
 }
 
 TEST_F(DocumentFile, SaveModifiedAsksAndFollowsTheAnswer) {
