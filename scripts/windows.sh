@@ -169,6 +169,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wine wineboot --init >/dev/null 2>&1 || true
     wineserver -w
 fi
+# Wine draws the caption buttons with its Marlett font, which a fresh prefix does not have:
+# without it they show as the letters "0 1 r".
+if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp -n /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+fi
 # No window manager runs on the virtual display: Wine places and activates its windows itself
 # (unmanaged) instead of waiting, two seconds a window, for a manager that never answers.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1

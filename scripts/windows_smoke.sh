@@ -76,7 +76,9 @@ smoke_window() {
     local file=$work/smoke.zmr
     rm -f "$file"
     local main="Unbenannt - Zelmora"
-    (cd "$bin" && exec wine ./zelmora.exe) &
+    # Under Wine, Qt's default (GDI) font engine draws no text in line edits; FreeType, built
+    # into Qt, does, so the pictures show what was typed. Windows itself needs nothing of this.
+    (cd "$bin" && QT_QPA_PLATFORM=windows:fontengine=freetype exec wine ./zelmora.exe) &
     local pid=$!
     window "$main" >/dev/null
     shot "$main" "$shots/main-window.png"
