@@ -9,6 +9,8 @@
 #   6. builds the NSIS installer and installs, starts and uninstalls it under Wine.
 # Ends with the installer's path and the test summary. Run from anywhere; needs root or sudo
 # for the packages. ZELMORA_QT_CACHE overrides the cache folder.
+#   scripts/windows.sh --qt-cached   exits 0 when the Qt for Windows of the current packages and
+#                                    options is in the cache (nothing is installed or built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -36,6 +38,44 @@ apt_retry() {
     done
     return 1
 }
+
+# Core, Gui, Widgets, PrintSupport and Test with the windows platform plugin and the vista
+# style; the third-party libraries Qt bundles, so nothing else has to be cross-built.
+qt_options=(
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=ON
+    -DFEATURE_printsupport=ON -DFEATURE_style_windowsvista=ON
+    # Debian's source leaves out the Wintab headers that tablet input needs.
+    -DFEATURE_tabletevent=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_doubleconversion=OFF
+)
+# The cache key: the Qt and mingw package versions, the options and the toolchain file.
+qt_key() {
+    local qt mingw
+    qt=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null) || return 1
+    mingw=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix 2>/dev/null) || return 1
+    [ -n "$qt" ] && [ -n "$mingw" ] || return 1
+    echo "$qt $mingw $(printf '%s\n' "$qt" "$mingw" "${qt_options[@]}" "$(cat "$toolchain")" |
+                       sha256sum | cut -c1-16)"
+}
+
+if [ "${1:-}" = --qt-cached ]; then
+    read -r _ _ key <<<"$(qt_key)" || exit 1
+    [ -n "$key" ] || exit 1
+    if [ -n "${ZELMORA_QT_CACHE:-}" ]; then
+        caches=("$ZELMORA_QT_CACHE")
+    else
+        caches=(/var/cache/zelmora-qt-mingw "$HOME/.cache/zelmora-qt-mingw")
+    fi
+    for cache_root in "${caches[@]}"; do
+        [ -f "$cache_root/qt-$key/.complete" ] && exit 0
+    done
+    exit 1
+fi
 
 # --- 1. Packages and the Qt source ------------------------------------------------------------
 say "Packages"
@@ -70,26 +110,10 @@ fi
 # The build machine's Qt (same version) supplies moc, rcc and uic for the cross build.
 qt_host=(-DQT_HOST_PATH=/usr
          -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
-qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-mingw_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+read -r qt_version mingw_version key <<<"$(qt_key)"
+[ -n "${key:-}" ] || { echo "windows.sh: qt6-base-dev or the mingw compiler is missing" >&2; exit 1; }
 
 # --- 2. Qt for Windows, cached ----------------------------------------------------------------
-# Core, Gui, Widgets, PrintSupport and Test with the windows platform plugin and the vista
-# style; the third-party libraries Qt bundles, so nothing else has to be cross-built.
-qt_options=(
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-    -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF
-    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=ON
-    -DFEATURE_printsupport=ON -DFEATURE_style_windowsvista=ON
-    # Debian's source leaves out the Wintab headers that tablet input needs.
-    -DFEATURE_tabletevent=OFF
-    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
-    -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
-    -DFEATURE_system_doubleconversion=OFF
-)
-key=$(printf '%s\n' "$qt_version" "$mingw_version" "${qt_options[@]}" "$(cat "$toolchain")" |
-      sha256sum | cut -c1-16)
 cache_root=${ZELMORA_QT_CACHE:-/var/cache/zelmora-qt-mingw}
 if ! $sudo mkdir -p "$cache_root" 2>/dev/null || ! $sudo test -w "$cache_root"; then
     cache_root=$HOME/.cache/zelmora-qt-mingw
@@ -162,6 +186,8 @@ cleanup() {
     [ -z "$display_server" ] || kill "$display_server" 2>/dev/null || true
 }
 trap cleanup EXIT
+# Stopped from outside (a time limit): Wine and the display go too.
+trap 'exit 143' TERM INT
 . "$root/tests/support/virtual_display.sh"
 start_virtual_display "$build"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
