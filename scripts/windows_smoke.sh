@@ -78,7 +78,8 @@ smoke_window() {
     local main="Unbenannt - Zelmora"
     # Under Wine, Qt's default (GDI) font engine draws no text in line edits; FreeType, built
     # into Qt, does, so the pictures show what was typed. Windows itself needs nothing of this.
-    (cd "$bin" && QT_QPA_PLATFORM=windows:fontengine=freetype exec wine ./zelmora.exe) &
+    # (An argument: Wine does not pass QT_QPA_PLATFORM on from the environment.)
+    (cd "$bin" && exec wine ./zelmora.exe -platform windows:fontengine=freetype) &
     local pid=$!
     window "$main" >/dev/null
     shot "$main" "$shots/main-window.png"
