@@ -11,6 +11,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 #ifdef __linux__
 #include <sys/xattr.h>
 #endif
@@ -61,8 +64,7 @@ bool SyncHandle(int handle) {
 #ifndef _WIN32
     return ::fsync(handle) == 0;
 #else
-    (void)handle;
-    return true;
+    return ::_commit(handle) == 0;  // FlushFileBuffers
 #endif
 }
 
