@@ -133,12 +133,7 @@ void GenerateOrders(std::int32_t count, std::uint32_t seed, COrderTable& table) 
 
 std::uint64_t TableChecksum(const COrderTable& table) {
     std::uint64_t hash = 0;
-    for (std::int32_t id = 0; id <= table.LastIndex(); ++id) {
-        if (table.IsFree(id)) {
-            continue;
-        }
-        OrderData data;
-        table.GetData(id, data);
+    table.ForEachOrderAscending([&hash](const OrderData& data) {
         Mix(hash, static_cast<std::uint32_t>(data.id));
         Mix(hash, static_cast<std::uint32_t>(data.effort));
         Mix(hash, static_cast<std::uint32_t>(data.employeeId));
@@ -147,7 +142,7 @@ std::uint64_t TableChecksum(const COrderTable& table) {
         Mix(hash, data.title);
         Mix(hash, data.costCentre);
         Mix(hash, data.company);
-    }
+    });
     return hash;
 }
 

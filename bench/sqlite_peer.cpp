@@ -49,12 +49,10 @@ bool WriteSqlite(const COrderTable& table, const std::string& path) {
     sqlite3_stmt* insert = nullptr;
     ok = ok && sqlite3_prepare_v2(db, "INSERT INTO orders VALUES (?, ?, ?, ?, ?, ?, ?, ?)", -1,
                                   &insert, nullptr) == SQLITE_OK;
-    for (std::int32_t id = 0; ok && id <= table.LastIndex(); ++id) {
-        if (table.IsFree(id)) {
-            continue;
+    table.ForEachOrderAscending([&](const OrderData& data) {
+        if (!ok) {
+            return;
         }
-        OrderData data;
-        table.GetData(id, data);
         sqlite3_bind_int(insert, 1, data.id);
         BindText(insert, 2, data.title);
         BindText(insert, 3, data.costCentre);
@@ -65,20 +63,23 @@ bool WriteSqlite(const COrderTable& table, const std::string& path) {
         sqlite3_bind_int(insert, 8, data.status);
         ok = sqlite3_step(insert) == SQLITE_DONE;
         sqlite3_reset(insert);
-    }
+    });
     sqlite3_finalize(insert);
     ok = ok && Exec(db, "COMMIT;");
     sqlite3_close(db);
     return ok;
 }
 
-std::vector<OrderData> ReadSqlite(const std::string& path) {
+std::vector<OrderData> ReadSqlite(const std::string& path, std::size_t expected) {
     std::vector<OrderData> rows;
+    // As a careful user would: room for the rows known to come, the file mapped, not read.
+    rows.reserve(expected);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return rows;
     }
+    Exec(db, "PRAGMA mmap_size=1073741824;");
     sqlite3_stmt* select = nullptr;
     if (sqlite3_prepare_v2(db,
                            "SELECT id, title, cost_centre, effort, employee_id, cost, company, "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace bench {
 // Writes every order of the table into a new database file at path (one transaction).
 bool WriteSqlite(const COrderTable& table, const std::string& path);
 
-// Opens the database and reads every row, in ID order, into OrderData records.
-std::vector<OrderData> ReadSqlite(const std::string& path);
+// Opens the database (mapped into memory) and reads every row, in ID order, into OrderData
+// records, with room reserved for the expected number of rows.
+std::vector<OrderData> ReadSqlite(const std::string& path, std::size_t expected);
 
 }  // namespace bench

@@ -1,5 +1,7 @@
 // The program's own start-up, ended at the first paint of its main window: the same
-// application object as the program, with an empty document.
+// application object as the program, with an empty document. Given a file, it ends at the
+// first paint of the list's rows instead.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -15,7 +17,13 @@ class CProbeApp : public CZelmoraApp {
         if (!CZelmoraApp::InitInstance()) {
             return false;
         }
-        bench::ExitAtFirstPaint(m_pMainWnd);
+        QWidget* painted = m_pMainWnd;
+        if (QCoreApplication::arguments().size() > 1) {
+            if (auto* list = m_pMainWnd->findChild<QAbstractItemView*>()) {
+                painted = list->viewport();
+            }
+        }
+        bench::ExitAtFirstPaint(painted);
         return true;
     }
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "bench/timing.h"
 #include "document/zelmora_doc.h"
@@ -65,16 +66,21 @@ bool MeasureView(const std::string& zmr, int reps, ViewFigures& f) {
     platform::RecordingServices quiet;
     platform::ScopedServices scoped(quiet);
     CZelmoraDoc document;
+    // Shown empty first, so that the first fill finds an empty list.
+    ShownView shown(document);
     if (!document.OnOpenDocument(zmr)) {
         return false;
     }
-    ShownView shown(document);
     platform::CListCtrl& list = shown.view.GetListCtrl();
-    std::int32_t orders = 0;
-    for (std::int32_t i = 0; i <= document.m_orderTable.LastIndex(); ++i) {
-        orders += document.m_orderTable.IsFree(i) ? 0 : 1;
-    }
+    const std::int32_t orders = document.m_orderTable.OrderCount();
 
+    // The first fill finds an empty list, as after the start with a file.
+    {
+        const auto start = Clock::now();
+        shown.view.FillList();
+        shown.Paint();
+        f.firstFill = SecondsSince(start);
+    }
     // Each fill replaces the rows of the one before, as the delete-completed command's does;
     // the paint that follows belongs to it, since the list must lay out its new rows once.
     f.fill = Best(reps, [&] {
@@ -109,6 +115,35 @@ bool MeasureView(const std::string& zmr, int reps, ViewFigures& f) {
     if (found != document.m_orderTable.LastIndex()) {
         return false;
     }
+
+    // As the new-order command adds one: to the table, then its row at the top as typed.
+    f.addRow = Best(reps, [&] {
+        COrderTable& table = document.m_orderTable;
+        const std::int32_t id = table.LowestFreeId();
+        table.AddInternal(id, "Neuer Auftrag", "Technik", 5, 1);
+        list.InsertItem(0, std::to_string(id));
+        list.SetItemText(0, 1, "Neuer Auftrag");
+        list.SetItemText(0, 2, "Technik");
+        list.SetItemText(0, 3, "5");
+        list.SetItemText(0, 4, "vergeben");
+        shown.Paint();
+    });
+
+    // As the delete-completed command does it, on the document as opened (a quarter of the
+    // generated orders are done): the purge leaves gaps, and the refill must map around them.
+    f.deleteDone = Best(
+        reps,
+        [&] {
+            document.OnOpenDocument(zmr);
+            shown.view.OnInitialUpdate();
+            shown.Paint();
+        },
+        [&] {
+            document.m_orderTable.PurgeDone();
+            shown.view.FillList();
+            shown.Paint();
+        },
+        [] {});
 
     f.refillAfterNew = Best(
         reps,

@@ -9,10 +9,13 @@
 namespace bench {
 
 struct ViewFigures {
-    double fill = -1;            // FillList of the whole table, seconds
+    double firstFill = -1;       // the first FillList of the whole table into an empty list
+    double fill = -1;            // FillList of the whole table over a full list, seconds
     double refillAfterNew = -1;  // the initial update after New, over a full list
     double scrollPaint = -1;     // jump to the last row and paint the visible rows
     double lastRowLookup = -1;   // select the last row, find its order and read it
+    double addRow = -1;          // one order added to the table and its row at the top, painted
+    double deleteDone = -1;      // the delete-completed command: purge, refill, paint
 };
 
 // The application object the list needs, for as long as figures are taken; nothing when the

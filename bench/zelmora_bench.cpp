@@ -1,7 +1,12 @@
 // Times a document of 1 000, 100 000 and 1 000 000 orders through open, save, reset, purge and
 // the lowest-free-ID scan, each beside the floor the machine sets for it, and ends with one line
-// of ratios. Run it from a Release build: scripts/bench.sh.
+// of ratios. Warm figures (best of several runs in this process) stand beside fresh-process
+// ones, since a reopen into a warm heap flatters the open. Run it from a Release build:
+// scripts/bench.sh.
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +41,16 @@ struct Figures {
     std::int64_t fileBytes = 0;
     double read = 0, walk = 0, open = 0, sqlite = 0, save = 0, write = 0;
     double reset = 0, purge = 0, lowestFree = 0;
+    double addOne = 0;
+    // Save and the plain write on a file system without sync cost.
+    double saveShm = -1, writeShm = -1;
+    // Fresh processes, medians: read + walk, open, dropping the opened document, open + synced
+    // save, and copying the file with fdatasync.
+    double freshFloor = -1, freshOpen = -1, freshClose = -1, freshResave = -1, freshCopy = -1;
+    // The window started with the file, to its first rows painted (whole process).
+    double windowWithFile = -1, windowFloor = -1;
     double rssPerOrder = -1;
+    double rssAfterNewPerOrder = -1;
     double rssListedPerOrder = -1;
     bench::ViewFigures view;
 };
@@ -80,12 +94,112 @@ int RssChild(const std::string& path) {
         return 1;
     }
     const std::int64_t after = bench::ResidentBytes();
-    std::int32_t orders = 0;
-    for (std::int32_t i = 0; i <= doc->m_orderTable.LastIndex(); ++i) {
-        orders += doc->m_orderTable.IsFree(i) ? 0 : 1;
-    }
-    std::printf("%.1f\n", orders > 0 ? static_cast<double>(after - before) / orders : 0.0);
+    const std::int32_t orders = doc->m_orderTable.OrderCount();
+    // What a New leaves of the dropped document.
+    doc->OnNewDocument();
+    const std::int64_t emptied = bench::ResidentBytes();
+    std::printf("%.1f %.1f\n", orders > 0 ? static_cast<double>(after - before) / orders : 0.0,
+                orders > 0 ? static_cast<double>(emptied - before) / orders : 0.0);
     return 0;
+}
+
+// Child mode: the floor of an open in a fresh process, reading the file and walking it.
+int FloorChild(const std::string& path) {
+    const auto start = bench::Clock::now();
+    const std::vector<char> bytes = bench::ReadFileBytes(path);
+    const std::int64_t fold = bench::WalkRecords(bytes);
+    std::printf("%.6f\n", bench::SecondsSince(start));
+    return fold < 0 ? 1 : 0;
+}
+
+// Child mode: an open in a fresh process, and dropping the document again.
+int OpenChild(const std::string& path) {
+    platform::RecordingServices quiet;
+    platform::ScopedServices scoped(quiet);
+    auto doc = std::make_unique<CZelmoraDoc>();
+    const auto start = bench::Clock::now();
+    if (!doc->OnOpenDocument(path)) {
+        return 1;
+    }
+    const double open = bench::SecondsSince(start);
+    const auto dropStart = bench::Clock::now();
+    doc.reset();
+    std::printf("%.6f %.6f\n", open, bench::SecondsSince(dropStart));
+    return 0;
+}
+
+// Child mode: open and save to another file (synced, as every save), in a fresh process.
+int ResaveChild(const std::string& path, const std::string& target) {
+    platform::RecordingServices quiet;
+    platform::ScopedServices scoped(quiet);
+    const auto start = bench::Clock::now();
+    CZelmoraDoc doc;
+    if (!doc.OnOpenDocument(path) || !doc.OnSaveDocument(target)) {
+        return 1;
+    }
+    std::printf("%.6f\n", bench::SecondsSince(start));
+    return 0;
+}
+
+// Child mode: the floor of a resave, copying the file and syncing the copy.
+int CopySyncChild(const std::string& path, const std::string& target) {
+    const auto start = bench::Clock::now();
+    const std::vector<char> bytes = bench::ReadFileBytes(path);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        return 1;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            return 1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fdatasync(fd) == 0;
+    ::close(fd);
+    std::printf("%.6f\n", bench::SecondsSince(start));
+    return synced ? 0 : 1;
+}
+
+double MedianOf(std::vector<double> values);
+
+// The median of runs of each child, taken in turns so that a disturbance hits all alike. The
+// children's own figures (first number of their output) are used, or their whole time.
+std::vector<double> MedianChildren(const std::vector<std::vector<std::string>>& children, int runs,
+                                   const std::vector<std::string>& env = {},
+                                   bool wholeProcess = false,
+                                   std::vector<double>* second = nullptr) {
+    std::vector<std::vector<double>> times(children.size());
+    std::vector<std::vector<double>> seconds(children.size());
+    for (int r = 0; r < runs; ++r) {
+        for (std::size_t c = 0; c < children.size(); ++c) {
+            const std::vector<std::string> args(children[c].begin() + 1, children[c].end());
+            const bench::ChildResult result = bench::RunChild(children[c][0], args, env);
+            if (result.exitCode != 0) {
+                return {};
+            }
+            double first = -1, next = -1;
+            std::sscanf(result.output.c_str(), "%lf %lf", &first, &next);
+            times[c].push_back(wholeProcess ? result.seconds : first);
+            seconds[c].push_back(next);
+        }
+    }
+    std::vector<double> medians;
+    for (std::size_t c = 0; c < children.size(); ++c) {
+        medians.push_back(MedianOf(times[c]));
+        if (second != nullptr) {
+            second->push_back(MedianOf(seconds[c]));
+        }
+    }
+    return medians;
+}
+
+std::string ProbePath(const char* name) {
+    const std::string self = bench::SelfPath();
+    return self.substr(0, self.rfind('/') + 1) + name;
 }
 
 bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Figures& f) {
@@ -136,7 +250,7 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
 
     std::vector<OrderData> rows;
     f.sqlite = bench::Best(
-        reps, [&] { rows = {}; }, [&] { rows = bench::ReadSqlite(db); }, [] {});
+        reps, [&] { rows = {}; }, [&] { rows = bench::ReadSqlite(db, orders); }, [] {});
     if (rows.size() != static_cast<std::size_t>(orders)) {
         return Fail("the database did not give back every order");
     }
@@ -147,6 +261,34 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
     if (!savedOk || bench::ReadFileBytes(saved) != bytes) {
         return Fail("save did not write the same bytes");
     }
+    // The same on a file system without sync cost, where the encoding is all that is left.
+    if (::access("/dev/shm", W_OK) == 0) {
+        const std::string shm = "/dev/shm/zelmora-bench-" + std::to_string(::getpid());
+        f.saveShm = bench::Best(reps, [&] { savedOk = savedOk && source->OnSaveDocument(shm); });
+        f.writeShm =
+            bench::Best(reps, [&] { savedOk = savedOk && bench::WriteInOneGo(shm, bytes); });
+        std::remove(shm.c_str());
+        if (!savedOk) {
+            return Fail("could not save to /dev/shm");
+        }
+    }
+
+    const std::string self = bench::SelfPath();
+    const int freshRuns = options.smoke ? 1 : orders >= 1000000 ? 5 : 7;
+    std::vector<double> drops;
+    const std::vector<double> fresh = MedianChildren({{self, "--floor-child", zmr},
+                                                      {self, "--open-child", zmr},
+                                                      {self, "--resave-child", zmr, saved},
+                                                      {self, "--copy-sync-child", zmr, plain}},
+                                                     freshRuns, {}, false, &drops);
+    if (fresh.size() != 4) {
+        return Fail("a fresh-process run failed");
+    }
+    f.freshFloor = fresh[0];
+    f.freshOpen = fresh[1];
+    f.freshClose = drops[1];
+    f.freshResave = fresh[2];
+    f.freshCopy = fresh[3];
 
     // Reset and purge work on an opened document; opening it again is not timed.
     auto OpenDoc = [&] {
@@ -172,9 +314,19 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
         return Fail("the lowest free ID of a full table is not its size");
     }
 
+    // Adding one order to a full table just opened, as the new-order command does.
+    f.addOne = bench::Best(
+        reps, OpenDoc,
+        [&] {
+            const std::int32_t id = doc->m_orderTable.LowestFreeId();
+            doc->m_orderTable.AddInternal(id, "Neuer Auftrag", "Technik", 5, 1);
+        },
+        DropDoc);
+
     const bench::ChildResult rss = bench::RunChild(bench::SelfPath(), {"--rss-child", zmr});
-    if (rss.exitCode == 0) {
-        f.rssPerOrder = std::atof(rss.output.c_str());
+    if (rss.exitCode == 0 &&
+        std::sscanf(rss.output.c_str(), "%lf %lf", &f.rssPerOrder, &f.rssAfterNewPerOrder) != 2) {
+        f.rssPerOrder = f.rssAfterNewPerOrder = -1;
     }
 
     if (bench::ViewAvailable()) {
@@ -188,6 +340,16 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
             std::sscanf(listed.output.c_str(), "%lf %lf", &opened, &f.rssListedPerOrder) != 2) {
             f.rssListedPerOrder = -1;
         }
+        // The window started with the file to its first rows painted, beside the fresh floor.
+        const std::string home = dir.toStdString();
+        const std::vector<double> window = MedianChildren(
+            {{ProbePath("zelmora_startup_app"), zmr}, {self, "--floor-child", zmr}}, freshRuns,
+            {"QT_QPA_PLATFORM=offscreen", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config"},
+            true);
+        if (window.size() == 2) {
+            f.windowWithFile = window[0];
+            f.windowFloor = window[1];
+        }
     }
     return true;
 }
@@ -198,14 +360,14 @@ double MedianOf(std::vector<double> values) {
 }
 
 // Both probes run in turns, so that a disturbance of the machine hits both alike.
-Startup MeasureStartup(const QString& dir, int runs) {
+Startup MeasureStartup(const QString& dir, int runs, const std::string& platform) {
     Startup result;
     const std::string folder = bench::SelfPath().substr(0, bench::SelfPath().rfind('/') + 1);
     const std::string app = folder + "zelmora_startup_app";
     const std::string qt = folder + "zelmora_startup_qt";
     // The program keeps its recent files in the settings: those of a scratch home.
     const std::string home = dir.toStdString();
-    const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + home,
+    const std::vector<std::string> env = {"QT_QPA_PLATFORM=" + platform, "HOME=" + home,
                                           "XDG_CONFIG_HOME=" + home + "/config"};
     std::vector<double> appTimes;
     std::vector<double> qtTimes;
@@ -231,23 +393,48 @@ void Print(const Figures& f) {
     Line("walk records (floor)", f.walk, n, Ratio("read", f.walk, f.read));
     Line("open document", f.open, n,
          Ratio("walk", f.open, f.walk) + "  " + Ratio("sqlite", f.open, f.sqlite));
+    Line("fresh: read+walk", f.freshFloor, n, "(floor, fresh process)");
+    Line("fresh: open", f.freshOpen, n, Ratio("read+walk", f.freshOpen, f.freshFloor));
+    Line("fresh: drop document", f.freshClose, n, Ratio("open", f.freshClose, f.freshOpen));
+    Line("fresh: copy+fdatasync", f.freshCopy, n, "(floor, fresh process)");
+    Line("fresh: open+save", f.freshResave, n, Ratio("copy", f.freshResave, f.freshCopy));
     Line("sqlite read (peer)", f.sqlite, n, Ratio("walk", f.sqlite, f.walk));
     Line("write in one go (floor)", f.write, n, "");
     Line("save document", f.save, n, Ratio("write", f.save, f.write));
+    if (f.saveShm >= 0) {
+        Line("write, /dev/shm", f.writeShm, n, "");
+        Line("save, /dev/shm", f.saveShm, n, Ratio("write", f.saveShm, f.writeShm));
+    }
     Line("table reset (New)", f.reset, n, Ratio("open", f.reset, f.open));
     Line("purge done", f.purge, n, Ratio("open", f.purge, f.open));
     Line("lowest free id, full", f.lowestFree, n, Ratio("walk", f.lowestFree, f.walk));
+    std::printf("  %-22s %10.3f ms\n", "add one order", f.addOne * 1e3);
     if (f.view.fill >= 0) {
-        Line("fill list", f.view.fill, n, Ratio("open", f.view.fill, f.open));
+        Line("first fill of the list", f.view.firstFill, n,
+             Ratio("open", f.view.firstFill, f.open));
+        Line("fill list (refill)", f.view.fill, n, Ratio("open", f.view.fill, f.open));
         Line("refill after New", f.view.refillAfterNew, n,
              Ratio("open", f.view.refillAfterNew, f.open));
         std::printf("  %-22s %10.3f ms   (paint at the top, then at the bottom)\n",
                     "scroll top to bottom", f.view.scrollPaint * 1e3);
         std::printf("  %-22s %10.3f ms   (select it, paint, find and read its order)\n", "last row",
                     f.view.lastRowLookup * 1e3);
+        std::printf("  %-22s %10.3f ms   (to the table and at the top of the list, painted)\n",
+                    "add one order, listed", f.view.addRow * 1e3);
+        Line("delete completed", f.view.deleteDone, n,
+             Ratio("open", f.view.deleteDone, f.open) + "  (purge, refill, paint)");
+    }
+    if (f.windowWithFile >= 0) {
+        Line("window with file", f.windowWithFile, n,
+             Ratio("read+walk", f.windowWithFile, f.windowFloor) +
+                 "  (whole processes, to the first rows painted)");
     }
     if (f.rssPerOrder >= 0) {
         std::printf("  %-22s %10.1f B/order\n", "resident, open", f.rssPerOrder);
+    }
+    if (f.rssAfterNewPerOrder >= 0) {
+        std::printf("  %-22s %10.1f B/order   (what New leaves of the opened document)\n",
+                    "resident, after New", f.rssAfterNewPerOrder);
     }
     if (f.rssListedPerOrder >= 0) {
         std::printf("  %-22s %10.1f B/order\n", "resident, open+listed", f.rssListedPerOrder);
@@ -278,11 +465,11 @@ void PrintLinearity(const std::vector<Figures>& all) {
     std::printf("\n");
 }
 
-void PrintStartup(const Startup& s) {
+void PrintStartup(const Startup& s, const char* platform) {
     if (s.app < 0) {
         return;
     }
-    std::printf("\nstart-up to the first paint, whole process, median:\n");
+    std::printf("\nstart-up to the first paint, whole process, median, %s:\n", platform);
     std::printf("  %-22s %10.1f ms\n", "minimal Qt window", s.qt * 1e3);
     std::printf("  %-22s %10.1f ms   %s\n", "Zelmora, empty", s.app * 1e3,
                 Ratio("Qt", s.app, s.qt).c_str());
@@ -301,9 +488,23 @@ std::string Figure(const char* name, double value, const char* format) {
 void PrintRatios(const Figures& f, const Startup& s) {
     std::string line = "RATIOS";
     line += Figure("open/walk", f.open / f.walk, " %s=%.2f");
+    line +=
+        Figure("fresh-open/floor", f.freshOpen < 0 ? -1 : f.freshOpen / f.freshFloor, " %s=%.2f");
+    line += Figure("window/floor", f.windowWithFile < 0 ? -1 : f.windowWithFile / f.windowFloor,
+                   " %s=%.2f");
+    line += Figure("resave/copy", f.freshResave < 0 ? -1 : f.freshResave / f.freshCopy, " %s=%.2f");
     line += Figure("open/sqlite", f.open / f.sqlite, " %s=%.2f");
     line += Figure("save/write", f.save / f.write, " %s=%.2f");
+    line += Figure("shm-save/write", f.saveShm < 0 ? -1 : f.saveShm / f.writeShm, " %s=%.2f");
     line += Figure("fill/open", f.view.fill < 0 ? -1 : f.view.fill / f.open, " %s=%.2f");
+    line += Figure("first-fill/open", f.view.firstFill < 0 ? -1 : f.view.firstFill / f.open,
+                   " %s=%.2f");
+    line += Figure("add-one", f.view.addRow < 0 ? -1 : f.view.addRow * 1e3, " %s=%.2fms");
+    line += Figure("new", f.reset * 1e3, " %s=%.1fms");
+    line +=
+        Figure("delete-done", f.view.deleteDone < 0 ? -1 : f.view.deleteDone * 1e3, " %s=%.1fms");
+    line += Figure("close", f.freshClose < 0 ? -1 : f.freshClose * 1e3, " %s=%.1fms");
+    line += Figure("rss-after-new/order", f.rssAfterNewPerOrder, " %s=%.1fB");
     line += Figure("rss/order", f.rssPerOrder, " %s=%.0fB");
     line += Figure("rss+list/order", f.rssListedPerOrder, " %s=%.0fB");
     line += Figure("startup", s.app < 0 ? -1 : s.app / s.qt, " %s=%.2f");
@@ -347,6 +548,18 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--rss-child") == 0) {
         return RssChild(argv[2]);
     }
+    if (argc == 3 && std::strcmp(argv[1], "--floor-child") == 0) {
+        return FloorChild(argv[2]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--open-child") == 0) {
+        return OpenChild(argv[2]);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--resave-child") == 0) {
+        return ResaveChild(argv[2], argv[3]);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--copy-sync-child") == 0) {
+        return CopySyncChild(argv[2], argv[3]);
+    }
     if (argc == 3 && std::strcmp(argv[1], "--view-rss-child") == 0) {
         const bench::WindowSystem windowSystem;
         return bench::ViewRssChild(argv[2]);
@@ -384,8 +597,12 @@ int main(int argc, char** argv) {
     PrintLinearity(all);
     Startup startup;
     if (bench::ViewAvailable()) {
-        startup = MeasureStartup(dir.path(), options.smoke ? 1 : 15);
-        PrintStartup(startup);
+        startup = MeasureStartup(dir.path(), options.smoke ? 1 : 15, "offscreen");
+        PrintStartup(startup, "offscreen");
+        // On an X server too, when there is one (scripts/bench.sh starts a virtual one).
+        if (!options.smoke && std::getenv("DISPLAY") != nullptr) {
+            PrintStartup(MeasureStartup(dir.path(), 15, "xcb"), "X server");
+        }
     }
     PrintRatios(all.back(), startup);
     return 0;

@@ -16,24 +16,10 @@ struct Charge {
     std::int32_t effort;
 };
 
-// Every order of the table, descending by ID, through one reused record.
-template <class Visit>
-void ForEachOrderDescending(const COrderTable& table, Visit visit) {
-    OrderData data;
-    for (std::int32_t i = table.LastIndex(); i >= 0; --i) {
-        if (!table.IsFree(i)) {
-            // GetData of an internal order leaves company as it was.
-            data.company.clear();
-            table.GetData(i, data);
-            visit(data);
-        }
-    }
-}
-
 // The external orders of the table, descending by ID.
 std::vector<Charge> ExternalCharges(const COrderTable& table) {
     std::vector<Charge> charges;
-    ForEachOrderDescending(table, [&](const OrderData& data) {
+    table.ForEachOrderViewDescending([&](const OrderView& data) {
         if (!data.company.empty()) {
             charges.push_back({data.id, data.cost, data.effort});
         }
@@ -120,7 +106,7 @@ WritingOrder PlanWritingOrder(const COrderTable& table) {
     // The usual order, with the external orders' places taken by the replayable sequence.
     std::vector<std::int32_t> ids;
     auto next = sequence.begin();
-    ForEachOrderDescending(table, [&](const OrderData& data) {
+    table.ForEachOrderViewDescending([&](const OrderView& data) {
         ids.push_back(data.company.empty() ? data.id : (next++)->id);
     });
     plan.ids = std::move(ids);

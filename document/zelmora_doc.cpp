@@ -21,11 +21,9 @@ bool CZelmoraDoc::OnNewDocument() {
 // The table has no "clear": every order is marked done and purged, then the budget restored.
 // The slot count stays.
 void CZelmoraDoc::ResetTable() {
-    for (std::int32_t i = m_orderTable.LastIndex(); i >= 0; --i) {
-        if (!m_orderTable.IsFree(i)) {
-            m_orderTable.SetStatus(StatusDone, i);
-        }
-    }
+    // A state is no slot: changing it during the walk leaves the walk as it was.
+    m_orderTable.ForEachOrderIdAscending(
+        [this](std::int32_t id) { m_orderTable.SetStatus(StatusDone, id); });
     m_orderTable.PurgeDone();
     m_orderTable.ResetBudget();
     loadRefusals.clear();
@@ -51,37 +49,11 @@ bool CZelmoraDoc::ConfirmSave(const std::string& path) {
            platform::IDYES;
 }
 
-void CZelmoraDoc::Store(platform::CArchive& ar) {
-    std::int32_t count = 0;
-    for (std::int32_t i = m_orderTable.LastIndex(); i >= 0; --i) {
-        if (!m_orderTable.IsFree(i)) {
-            ++count;
-        }
-    }
-    ar << count;
-    // Descending ID order, unless the reader, charging the budget in file order, would then
-    // refuse an order that another order of the records lets it keep.
-    const std::optional<std::vector<std::int32_t>> order = PlanWritingOrder(m_orderTable).ids;
-    // One record reused for every order keeps the texts' storage from one order to the next.
-    OrderData data;
-    if (order) {
-        for (const std::int32_t id : *order) {
-            StoreRecord(ar, id, data);
-        }
-        return;
-    }
-    for (std::int32_t i = m_orderTable.LastIndex(); i >= 0; --i) {
-        if (!m_orderTable.IsFree(i)) {
-            StoreRecord(ar, i, data);
-        }
-    }
-}
+namespace {
 
-void CZelmoraDoc::StoreRecord(platform::CArchive& ar, std::int32_t id, OrderData& data) {
-    // GetData writes every field except an internal order's company, so clearing that one
-    // leaves the record as a fresh one would be.
-    data.company.clear();
-    m_orderTable.GetData(id, data);
+// One order's record, from the table's view of it or from a copy.
+template <class Order>
+void StoreRecord(platform::CArchive& ar, const Order& data) {
     try {
         ar << data.id << data.title << data.costCentre << data.effort << data.employeeId
            << data.cost << data.company << data.status;
@@ -92,6 +64,29 @@ void CZelmoraDoc::StoreRecord(platform::CArchive& ar, std::int32_t id, OrderData
         }
         throw;
     }
+}
+
+}  // namespace
+
+void CZelmoraDoc::Store(platform::CArchive& ar) {
+    ar << m_orderTable.OrderCount();
+    // Descending ID order, unless the reader, charging the budget in file order, would then
+    // refuse an order that another order of the records lets it keep.
+    const std::optional<std::vector<std::int32_t>> order = PlanWritingOrder(m_orderTable).ids;
+    if (order) {
+        // One record reused for every order keeps the texts' storage from one order to the next.
+        OrderData data;
+        for (const std::int32_t id : *order) {
+            // GetData writes every field except an internal order's company, so clearing that
+            // one leaves the record as a fresh one would be.
+            data.company.clear();
+            m_orderTable.GetData(id, data);
+            StoreRecord(ar, data);
+        }
+        return;
+    }
+    m_orderTable.ForEachOrderViewDescending(
+        [&ar](const OrderView& data) { StoreRecord(ar, data); });
 }
 
 void CZelmoraDoc::Load(platform::CArchive& ar) {
@@ -118,9 +113,10 @@ void CZelmoraDoc::Load(platform::CArchive& ar) {
 void CZelmoraDoc::LoadRecords(platform::CArchive& ar, std::int32_t count) {
     // The count only bounds the loop; nothing is reserved from it, since a damaged file may
     // claim two billion records in a few bytes.
+    // One record for all of them: every field is read anew, and its texts keep their storage.
+    OrderData data;
     for (std::int32_t record = 0; record < count;) {
         ++record;  // counted up before use, so even a count of INT_MAX never overflows it
-        OrderData data;
         try {
             ar >> data.id >> data.title >> data.costCentre >> data.effort >> data.employeeId >>
                 data.cost >> data.company >> data.status;
@@ -135,8 +131,8 @@ void CZelmoraDoc::LoadRecords(platform::CArchive& ar, std::int32_t count) {
                     platform::DecimalText(record) + ".");
         }
         if (data.company.empty()) {
-            m_orderTable.AddInternal(data.id, std::move(data.title), std::move(data.costCentre),
-                                     data.effort, data.employeeId);
+            m_orderTable.AddInternal(data.id, data.title, data.costCentre, data.effort,
+                                     data.employeeId);
             m_orderTable.SetStatus(data.status, data.id);
         } else if (data.employeeId == 0) {
             if (AddExternalRecord(record, data)) {
@@ -149,10 +145,10 @@ void CZelmoraDoc::LoadRecords(platform::CArchive& ar, std::int32_t count) {
 
 // Noted as refused before the table charges it, so that whoever shows the budget's message can
 // name the record; taken back when the budget accepts it.
-bool CZelmoraDoc::AddExternalRecord(std::int32_t record, OrderData& data) {
+bool CZelmoraDoc::AddExternalRecord(std::int32_t record, const OrderData& data) {
     loadRefusals.push_back({record, data.id, data.cost, data.effort});
-    if (m_orderTable.AddExternal(data.id, std::move(data.title), std::move(data.costCentre),
-                                 data.effort, std::move(data.company), data.cost)) {
+    if (m_orderTable.AddExternal(data.id, data.title, data.costCentre, data.effort, data.company,
+                                 data.cost)) {
         loadRefusals.pop_back();
         return true;
     }

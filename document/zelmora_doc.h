@@ -35,10 +35,9 @@ class CZelmoraDoc : public platform::CDocument {
   private:
     void ResetTable();
     void Store(platform::CArchive& ar);
-    void StoreRecord(platform::CArchive& ar, std::int32_t id, OrderData& data);
     void Load(platform::CArchive& ar);
     void LoadRecords(platform::CArchive& ar, std::int32_t count);
-    bool AddExternalRecord(std::int32_t record, OrderData& data);
+    bool AddExternalRecord(std::int32_t record, const OrderData& data);
 
     std::vector<LoadRefusal> loadRefusals;
     RefusalMessages refusalMessages = RefusalMessages::Each;

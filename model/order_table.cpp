@@ -1,75 +1,241 @@
 #include "model/order_table.h"
 
-#include <utility>
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <new>
 
+#include "model/large_blocks.h"
 #include "platform/core/services.h"
 
-const COrder* COrderTable::Slot(std::int32_t id) const {
-    if (id < 0 || id > LastIndex()) {
+namespace {
+
+std::uint32_t TextLength(std::string_view text) {
+    // The lengths are kept in 32 bits; a text of 4 GiB cannot be held anyway.
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::bad_alloc();
+    }
+    return static_cast<std::uint32_t>(text.size());
+}
+
+}  // namespace
+
+COrderTable::Page COrderTable::Page::Make() {
+    Page page;
+    page.block = AllocateLargeBlock(sizeof(Record) * kPageSize);
+    std::uninitialized_value_construct_n(page.Records(), kPageSize);
+    page.states = std::make_unique<std::uint8_t[]>(kPageSize);
+    return page;
+}
+
+void COrderTable::Page::reset() {
+    block.reset();
+    states.reset();
+    orders = 0;
+    textBytes = 0;
+}
+
+const std::uint8_t* COrderTable::StateOf(std::int32_t id) const {
+    if (id < 0 || id >= slotCount) {
         return nullptr;
     }
-    return orderSlots[static_cast<std::size_t>(id)].get();
+    const auto page = static_cast<std::size_t>(id >> kPageBits);
+    if (page >= pages.size() || !pages[page]) {
+        return nullptr;
+    }
+    return pages[page].States() + (id & (kPageSize - 1));
+}
+
+std::uint8_t* COrderTable::StateOf(std::int32_t id) {
+    return const_cast<std::uint8_t*>(static_cast<const COrderTable&>(*this).StateOf(id));
 }
 
 bool COrderTable::IsFree(std::int32_t id) const {
-    return Slot(id) == nullptr;
+    const std::uint8_t* state = StateOf(id);
+    return state == nullptr || *state == 0;
 }
 
 void COrderTable::GetStatus(std::int32_t id, std::int32_t& status) const {
-    if (const COrder* order = Slot(id)) {
-        order->GetStatus(status);
+    const std::uint8_t* state = StateOf(id);
+    status = state != nullptr && *state != 0 ? StatusOf(*state) : -1;
+}
+
+OrderView COrderTable::ViewOf(std::int32_t id, const Record& record, std::uint8_t state) {
+    OrderView view;
+    view.id = id;
+    const char* text = record.texts != nullptr ? record.texts : "";
+    view.title = std::string_view(text, record.titleLength);
+    text += record.titleLength;
+    view.costCentre = std::string_view(text, record.costCentreLength);
+    text += record.costCentreLength;
+    view.effort = record.effort;
+    view.status = StatusOf(state);
+    if (KindOf(state) == Kind::External) {
+        view.company = std::string_view(text, record.companyLength);
+        view.cost = record.employeeIdOrCost;
     } else {
-        status = -1;
+        view.employeeId = record.employeeIdOrCost;
+    }
+    return view;
+}
+
+void COrderTable::CopyOut(const OrderView& view, Kind kind, OrderData& data, bool clearCompany) {
+    data.id = view.id;
+    data.title.assign(view.title);
+    data.costCentre.assign(view.costCentre);
+    data.effort = view.effort;
+    data.employeeId = view.employeeId;
+    data.cost = view.cost;
+    data.status = view.status;
+    // An internal order leaves company as the caller handed it in, unless asked otherwise.
+    if (kind == Kind::External || clearCompany) {
+        data.company.assign(view.company);
     }
 }
 
 void COrderTable::GetData(std::int32_t id, OrderData& data) const {
-    if (const COrder* order = Slot(id)) {
-        order->GetData(data);
-    } else {
+    const std::uint8_t* state = StateOf(id);
+    if (state == nullptr || *state == 0) {
         data.id = -1;
+        return;
     }
+    const Record& record = pages[static_cast<std::size_t>(id >> kPageBits)][id & (kPageSize - 1)];
+    CopyOut(ViewOf(id, record, *state), KindOf(*state), data, false);
 }
 
 void COrderTable::SetStatus(std::int32_t status, std::int32_t id) {
-    if (Slot(id) != nullptr) {
-        orderSlots[static_cast<std::size_t>(id)]->SetStatus(status);
+    std::uint8_t* state = StateOf(id);
+    if (state != nullptr && *state != 0 && IsValidStatus(status)) {
+        *state = SlotState(KindOf(*state), status);
     }
+}
+
+std::size_t COrderTable::TextBytes(const Record& record) {
+    return std::size_t{record.titleLength} + record.costCentreLength + record.companyLength;
 }
 
 void COrderTable::PurgeDone() {
-    for (auto it = orderSlots.rbegin(); it != orderSlots.rend(); ++it) {
-        if (*it) {
-            std::int32_t status = -1;
-            (*it)->GetStatus(status);
-            if (status == StatusDone) {
-                it->reset();
+    bool anyLeft = false;
+    for (std::size_t p = pages.size(); p-- > 0;) {
+        Page& page = pages[p];
+        if (!page) {
+            continue;
+        }
+        std::uint8_t* states = page.States();
+        const auto base = static_cast<std::int32_t>(p << kPageBits);
+        // A page of done orders goes as a whole: its states tell, and its text bytes are known
+        // without reading a record.
+        std::int32_t done = 0;
+        std::int32_t lowestDone = kPageSize;
+        for (std::int32_t i = kPageSize; i-- > 0;) {
+            if (states[i] != 0 && StatusOf(states[i]) == StatusDone) {
+                ++done;
+                lowestDone = i;
+            }
+        }
+        if (done == 0) {
+            anyLeft = anyLeft || page.orders > 0;
+            continue;
+        }
+        freeFrom = std::min(freeFrom, base + lowestDone);
+        orderCount -= done;
+        if (done == page.orders) {
+            texts.Release(page.textBytes);
+            // The slot count stays as it is.
+            page.reset();
+            continue;
+        }
+        for (std::int32_t i = lowestDone; i < kPageSize; ++i) {
+            if (states[i] != 0 && StatusOf(states[i]) == StatusDone) {
+                const std::size_t bytes = TextBytes(page[i]);
+                texts.Release(bytes);
+                page.textBytes -= bytes;
+                states[i] = 0;
+            }
+        }
+        page.orders -= done;
+        anyLeft = true;
+    }
+    if (!anyLeft) {
+        std::vector<Page>().swap(pages);
+        texts.Clear();
+        // The memory of a dropped document goes back to the system, not only to the heap.
+        ReleaseFreedMemory();
+    } else if (texts.IsWasteful()) {
+        CompactTexts();
+    }
+}
+
+void COrderTable::CompactTexts() {
+    CTextArena fresh;
+    for (Page& page : pages) {
+        if (!page) {
+            continue;
+        }
+        for (std::int32_t i = 0; i < kPageSize; ++i) {
+            if (page.States()[i] != 0) {
+                Record& record = page[i];
+                record.texts =
+                    fresh.Store(std::string_view(record.texts, TextBytes(record)), {}, {});
             }
         }
     }
+    texts = std::move(fresh);
 }
 
-void COrderTable::Place(std::int32_t id, std::unique_ptr<COrder> order) {
-    const auto index = static_cast<std::size_t>(id);
-    if (index >= orderSlots.size()) {
-        // resize keeps the vector's geometric growth, so adding IDs in ascending order stays
-        // linear overall.
-        orderSlots.resize(index + 1);
+void COrderTable::Place(std::int32_t id, Kind kind, std::string_view title,
+                        std::string_view costCentre, std::string_view company, std::int32_t effort,
+                        std::int32_t employeeIdOrCost) {
+    Record record;
+    record.titleLength = TextLength(title);
+    record.costCentreLength = TextLength(costCentre);
+    record.companyLength = TextLength(company);
+    record.effort = effort;
+    record.employeeIdOrCost = employeeIdOrCost;
+    const auto index = static_cast<std::size_t>(id >> kPageBits);
+    if (index >= pages.size()) {
+        pages.resize(index + 1);
     }
-    orderSlots[index] = std::move(order);
+    if (!pages[index]) {
+        pages[index] = Page::Make();
+    }
+    record.texts = texts.Store(title, costCentre, company);
+    Page& page = pages[index];
+    const std::int32_t at = id & (kPageSize - 1);
+    if (page.States()[at] != 0) {
+        // Replaced: the order before goes.
+        const std::size_t bytes = TextBytes(page[at]);
+        texts.Release(bytes);
+        page.textBytes -= bytes;
+        --page.orders;
+        --orderCount;
+    }
+    page[at] = record;
+    page.States()[at] = SlotState(kind, StatusAssigned);
+    page.textBytes += TextBytes(record);
+    ++page.orders;
+    ++orderCount;
+    slotCount = std::max(slotCount, id + 1);
+    if (id == freeFrom) {
+        // Moved on past the taken slots now, once, so that the new-order command's search
+        // does not walk a whole file's worth of them.
+        LowestFreeId();
+    }
+    if (texts.IsWasteful()) {
+        CompactTexts();
+    }
 }
 
-void COrderTable::AddInternal(std::int32_t id, std::string title, std::string costCentre,
+void COrderTable::AddInternal(std::int32_t id, std::string_view title, std::string_view costCentre,
                               std::int32_t effort, std::int32_t employeeId) {
     if (!IsStorableId(id)) {
         return;
     }
-    Place(id, std::make_unique<CInternalOrder>(id, std::move(title), std::move(costCentre), effort,
-                                               employeeId));
+    Place(id, Kind::Internal, title, costCentre, {}, effort, employeeId);
 }
 
-bool COrderTable::AddExternal(std::int32_t id, std::string title, std::string costCentre,
-                              std::int32_t effort, std::string company, std::int32_t cost) {
+bool COrderTable::AddExternal(std::int32_t id, std::string_view title, std::string_view costCentre,
+                              std::int32_t effort, std::string_view company, std::int32_t cost) {
     if (!IsStorableId(id)) {
         return false;
     }
@@ -79,16 +245,22 @@ bool COrderTable::AddExternal(std::int32_t id, std::string title, std::string co
                                          nullptr});
         return false;
     }
-    Place(id, std::make_unique<CExternalOrder>(id, std::move(title), std::move(costCentre), effort,
-                                               std::move(company), cost));
+    Place(id, Kind::External, title, costCentre, company, effort, cost);
     return true;
 }
 
 std::int32_t COrderTable::LowestFreeId() const {
-    for (std::size_t i = 0; i < orderSlots.size(); ++i) {
-        if (!orderSlots[i]) {
-            return static_cast<std::int32_t>(i);
+    std::int32_t id = freeFrom;
+    while (id < slotCount) {
+        const auto page = static_cast<std::size_t>(id >> kPageBits);
+        if (page >= pages.size() || !pages[page]) {
+            break;
         }
+        if (pages[page].States()[id & (kPageSize - 1)] == 0) {
+            break;
+        }
+        ++id;
     }
-    return static_cast<std::int32_t>(orderSlots.size());
+    freeFrom = id;
+    return id;
 }

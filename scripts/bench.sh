@@ -11,4 +11,10 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELMORA_BUILD_BE
     -DZELMORA_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j "$jobs" --target zelmora_bench
 echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-build-bench/bin/zelmora_bench "$@"
+# The figures are taken offscreen; the start-up is also compared on a virtual X server.
+if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
+    QT_QPA_PLATFORM=offscreen xvfb-run -a -s "-screen 0 1920x1080x24" \
+        build-bench/bin/zelmora_bench "$@"
+else
+    QT_QPA_PLATFORM=offscreen build-bench/bin/zelmora_bench "$@"
+fi

@@ -38,7 +38,7 @@ if [ "${1:-}" != "--in-display" ]; then
     echo "--- the saved file, read by zmr:"
     "$build/bin/zmr" show "$home/auftraege.zmr"
     json=$("$build/bin/zmr" show --json "$home/auftraege.zmr")
-    expected='{"orders":[{"id":1,"kind":"external","title":"Fassade streichen","costCentre":"K-200","effort":5,"employeeId":0,"cost":4000,"company":"Maler Müller GmbH","status":0}],"remainingBudget":146000,"budgetMessages":0}'
+    expected='{"orders":[{"id":1,"kind":"external","title":"Fassade streichen","costCentre":"K-200","effort":5,"employeeId":0,"cost":4000,"company":"Maler Müller GmbH","status":0}],"remainingBudget":146000,"budgetMessages":0,"refused":[]}'
     if [ "$json" != "$expected" ]; then
         echo "try-session: the file does not hold the expected orders:" >&2
         echo "$json" >&2
@@ -63,6 +63,12 @@ fail() {
     exit 1
 }
 
+# ImageMagick's default font is often not installed; DejaVu comes with the Qt packages.
+font=()
+for f in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf; do
+    [ -f "$f" ] && font=(-font "$f")
+done
+
 # The whole screen as the user sees it, cut to the windows on it. Without a window manager no
 # window has a title bar, so a strip on top names the window that has the keyboard.
 shot() {
@@ -73,7 +79,7 @@ shot() {
     title=$(xdotool getwindowfocus getwindowname 2>/dev/null || true)
     import -window root "$out"
     convert "$out" -trim +repage -gravity north -background '#3c3c3c' -splice 0x22 \
-        -fill white -pointsize 13 -annotate +0+4 "${title:- }" "$out"
+        "${font[@]}" -fill white -pointsize 13 -annotate +0+4 "${title:- }" "$out"
     echo "  picture $(basename "$out"): ${title}"
 }
 

@@ -58,18 +58,7 @@ RowTexts RowOf(const OrderData& order) {
 
 void ForEachOrderDescending(const COrderTable& table,
                             const std::function<void(const OrderData&)>& visit) {
-    // One record for all orders: its strings keep their capacity, so copying a title out of
-    // the table seldom allocates.
-    OrderData data;
-    for (std::int32_t i = table.LastIndex(); i >= 0; --i) {
-        if (table.IsFree(i)) {
-            continue;
-        }
-        // GetData of an internal order leaves company as it was.
-        data.company.clear();
-        table.GetData(i, data);
-        visit(data);
-    }
+    table.ForEachOrderDescending(visit);
 }
 
 std::optional<std::int32_t> OrderIdOfRow(int selectionMark, const std::string& firstCellText) {

@@ -1,5 +1,8 @@
 #include "ui/zelmora_view.h"
 
+#include <utility>
+#include <vector>
+
 #include "document/zelmora_doc.h"
 #include "ui/command_ids.h"
 #include "ui/list_rows.h"
@@ -35,14 +38,36 @@ void CZelmoraView::OnInitialUpdate() {
     FillList();
 }
 
-void CZelmoraView::InsertOrderRow(const OrderData& order) {
-    CListCtrl& list = GetListCtrl();
-    // Views, not strings: a fill writes this for every order of the table.
-    const list_rows::RowView cells(order);
-    list.InsertItem(0, cells[0]);
-    for (int column = 1; column < list_rows::kColumnCount; ++column) {
-        list.SetItemText(0, column, cells[static_cast<std::size_t>(column)]);
+std::size_t CZelmoraView::COrderRows::Take(const COrderTable* orders) {
+    table = orders;
+    ids.clear();
+    if (table == nullptr) {
+        return 0;
     }
+    const auto count = static_cast<std::size_t>(table->OrderCount());
+    if (static_cast<std::int64_t>(count) != std::int64_t{table->LastIndex()} + 1) {
+        ids.reserve(count);
+        table->ForEachOrderIdAscending([this](std::int32_t id) { ids.push_back(id); });
+    }
+    return count;
+}
+
+int CZelmoraView::COrderRows::CellCount() const {
+    return list_rows::kColumnCount;
+}
+
+void CZelmoraView::COrderRows::Cell(std::size_t row, int column, std::string& text) const {
+    if (table == nullptr) {
+        return;
+    }
+    const std::int32_t id = ids.empty() ? static_cast<std::int32_t>(row) : ids[row];
+    OrderData order;
+    table->GetData(id, order);
+    // An order gone since the fill (the table emptied, the list not yet refilled) shows empty.
+    if (order.id < 0) {
+        return;
+    }
+    text = list_rows::RowView(order)[static_cast<std::size_t>(column)];
 }
 
 void CZelmoraView::FillList() {
@@ -50,10 +75,11 @@ void CZelmoraView::FillList() {
     // One update of the window for the whole fill, however many rows.
     list.SetRedraw(false);
     list.DeleteAllItems();
-    if (const CZelmoraDoc* document = GetDocument()) {
-        list_rows::ForEachOrderDescending(
-            document->m_orderTable, [this](const OrderData& order) { InsertOrderRow(order); });
-    }
+    // The top row is the order with the lowest ID.
+    const CZelmoraDoc* document = GetDocument();
+    const std::size_t rows =
+        orderRows.Take(document != nullptr ? &document->m_orderTable : nullptr);
+    list.Model().AppendSourceRows(&orderRows, rows);
     list.SetRedraw(true);
 }
 

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/qt/list_model.h"
 #include "platform/qt/view.h"
 
+class COrderTable;
 class CZelmoraDoc;
 struct OrderData;
 
@@ -44,6 +48,21 @@ class CZelmoraView : public platform::CListView {
     void OnReturn(platform::NMHDR* pNMHDR, platform::LRESULT* pResult);
 
   private:
-    // A row for the order at index 0, the five cells written one by one.
-    void InsertOrderRow(const OrderData& order);
+    // The rows of a fill, read from the table whenever they are shown instead of held as
+    // copies: they show what the table holds, as a fill would have written it.
+    class COrderRows : public platform::CListRowSource {
+      public:
+        // Takes every order of the table as a row, by ascending ID; returns how many.
+        std::size_t Take(const COrderTable* orders);
+        int CellCount() const override;
+        void Cell(std::size_t row, int column, std::string& text) const override;
+
+      private:
+        const COrderTable* table = nullptr;
+        // The order ID of every row; empty while they are the row numbers (a table without
+        // gaps). Its room is kept for the next fill.
+        std::vector<std::int32_t> ids;
+    };
+
+    COrderRows orderRows;
 };

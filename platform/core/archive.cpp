@@ -152,20 +152,15 @@ std::uint32_t CArchive::ReadU32() {
            (std::uint32_t{b[3]} << 24);
 }
 
-CArchive& CArchive::operator<<(std::int32_t value) {
+CArchive& CArchive::WriteInt32(std::int32_t value) {
     const auto u = static_cast<std::uint32_t>(value);
     const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
                        static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
-    if (buffer.size() - pos >= 4) {
-        std::memcpy(buffer.data() + pos, b, 4);
-        pos += 4;
-    } else {
-        WriteBytes(b, 4);
-    }
+    WriteBytes(b, 4);
     return *this;
 }
 
-CArchive& CArchive::operator<<(const std::string& utf8) {
+CArchive& CArchive::operator<<(std::string_view utf8) {
     // The code-page form is never longer than the UTF-8 one, so a text that fits the buffer at
     // its UTF-8 length is encoded straight into it, behind room for the longest prefix it can
     // need.

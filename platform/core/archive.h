@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/cp1252.h"
@@ -52,7 +53,20 @@ class CArchive {
     bool IsStoring() const { return mode == store; }
     bool IsLoading() const { return mode == load; }
 
-    CArchive& operator<<(std::int32_t value);
+    CArchive& operator<<(std::int32_t value) {
+        // Inline for the common case of room at hand: a record has five integers.
+        if (buffer.size() - pos >= 4) {
+            const auto u = static_cast<std::uint32_t>(value);
+            auto* b = reinterpret_cast<unsigned char*>(buffer.data() + pos);
+            b[0] = static_cast<unsigned char>(u & 0xFF);
+            b[1] = static_cast<unsigned char>((u >> 8) & 0xFF);
+            b[2] = static_cast<unsigned char>((u >> 16) & 0xFF);
+            b[3] = static_cast<unsigned char>((u >> 24) & 0xFF);
+            pos += 4;
+            return *this;
+        }
+        return WriteInt32(value);
+    }
     CArchive& operator>>(std::int32_t& value) {
         // Inline for the common case of four bytes at hand: a record has five integers.
         if (end - pos >= 4) {
@@ -66,7 +80,7 @@ class CArchive {
         value = static_cast<std::int32_t>(ReadU32());
         return *this;
     }
-    CArchive& operator<<(const std::string& utf8);
+    CArchive& operator<<(std::string_view utf8);
     CArchive& operator>>(std::string& utf8) {
         // Inline for the common case of a short text wholly in the buffer.
         if (pos < end) {
@@ -88,6 +102,7 @@ class CArchive {
     void ReadBytes(char* data, std::size_t size);
 
   private:
+    CArchive& WriteInt32(std::int32_t value);
     void Fill();
     std::uint8_t ReadByte();
     std::uint16_t ReadU16();

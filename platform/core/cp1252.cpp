@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -50,11 +53,59 @@ constexpr Utf8OfHigh MakeUtf8OfHigh() {
 
 constexpr Utf8OfHigh kUtf8OfHigh = MakeUtf8OfHigh();
 
+// Bytes from p on that are ASCII, eight at a time: both forms agree on them, so they are
+// copied as they stand.
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// Copies the ASCII bytes from p on, up to end at most, to out and returns how many. Eight at a
+// time, whole words written: out must have room for end - p bytes.
+std::size_t CopyAscii(const unsigned char* p, const unsigned char* end, char* out) {
+    std::size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (static_cast<std::size_t>(end - p) - n >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p + n, 8);
+            std::memcpy(out + n, &word, 8);
+            const std::uint64_t high = word & kHighBits;
+            if (high != 0) {
+                // The first byte with its high bit set ends the run.
+                return n + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+            }
+            n += 8;
+        }
+    }
+    while (p + n != end && p[n] < 0x80) {
+        out[n] = static_cast<char>(p[n]);
+        ++n;
+    }
+    return n;
+}
+
+std::size_t AsciiPrefix(const char* p, std::size_t size) {
+    std::size_t n = 0;
+    while (size - n >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + n, 8);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+        n += 8;
+    }
+    while (n < size && static_cast<unsigned char>(p[n]) < 0x80) {
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& out) {
-    // Decoded a piece at a time into a local buffer and appended in one go, so that a short
-    // text grows its string once, to its exact size.
+    // A text of ASCII alone, the most common kind, is the same in both forms.
+    const std::size_t ascii = AsciiPrefix(cp1252.data(), cp1252.size());
+    out.append(cp1252.data(), ascii);
+    cp1252.remove_prefix(ascii);
+    // The rest decoded a piece at a time into a local buffer and appended in one go, so that a
+    // short text grows its string once, to its exact size.
     constexpr std::size_t kPiece = 256;
     char utf8[kPiece * 3];
     const char* in = cp1252.data();
@@ -63,18 +114,23 @@ void AppendCp1252AsUtf8(std::string_view cp1252, std::string& out) {
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(end - in), kPiece);
         char* o = utf8;
         for (std::size_t i = 0; i < n; ++i) {
-            const auto byte = static_cast<unsigned char>(in[i]);
-            if (byte < 0x80) {
-                *o++ = static_cast<char>(byte);
-            } else {
-                const auto& bytes = kUtf8OfHigh.bytes[byte - 0x80];
-                o[0] = bytes[0];
-                o[1] = bytes[1];
-                if (kUtf8OfHigh.extra[byte] == 2) {
-                    o[2] = bytes[2];
-                }
-                o += 1 + kUtf8OfHigh.extra[byte];
+            // ASCII runs a word at a time; the buffer has room for three bytes per byte.
+            const auto* const piece = reinterpret_cast<const unsigned char*>(in);
+            const std::size_t ascii = CopyAscii(piece + i, piece + n, o);
+            o += ascii;
+            i += ascii;
+            if (i == n) {
+                break;
             }
+            // A byte of the upper half: two or three bytes of UTF-8.
+            const auto byte = static_cast<unsigned char>(in[i]);
+            const auto& bytes = kUtf8OfHigh.bytes[byte - 0x80];
+            o[0] = bytes[0];
+            o[1] = bytes[1];
+            if (kUtf8OfHigh.extra[byte] == 2) {
+                o[2] = bytes[2];
+            }
+            o += 1 + kUtf8OfHigh.extra[byte];
         }
         out.append(utf8, static_cast<std::size_t>(o - utf8));
         in += n;
@@ -108,12 +164,23 @@ std::size_t EncodeUtf8AsCp1252(std::string_view utf8, char* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = p + utf8.size();
     while (p != end) {
-        // ASCII is the same in both forms; most texts are nothing else.
+        // ASCII is the same in both forms; most texts are mostly that. Out never runs ahead of
+        // p, so the room the caller gave covers whole words.
         if (*p < 0x80) {
-            *out++ = static_cast<char>(*p++);
+            const std::size_t n = CopyAscii(p, end, out);
+            p += n;
+            out += n;
             continue;
         }
         const unsigned lead = *p;
+        // Latin-1 letters (U+00A0..U+00FF, the umlauts among them) are the same byte in the
+        // code page: two bytes in, one out, nothing to look up.
+        if ((lead == 0xC3 || (lead == 0xC2 && end - p >= 2 && p[1] >= 0xA0)) && end - p >= 2 &&
+            (p[1] & 0xC0) == 0x80) {
+            *out++ = static_cast<char>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+            continue;
+        }
         char32_t cp = 0;
         std::size_t length = 0;
         if ((lead & 0xE0) == 0xC0) {

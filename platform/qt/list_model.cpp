@@ -205,6 +205,9 @@ std::size_t CListModel::RowSize(const char* row) {
 int CListModel::InsertRow(int index, std::string_view text) {
     const int at = std::clamp(index, 0, RowCount());
     FlushPending();
+    if (static_cast<std::size_t>(at) > rowsBottomUp.size()) {
+        StoreSourceRows(static_cast<std::size_t>(at) - rowsBottomUp.size());
+    }
     if (redrawOn) {
         beginInsertRows(QModelIndex(), at, at);
     }
@@ -237,8 +240,76 @@ bool CListModel::SetCell(int row, int column, std::string_view text) {
     return true;
 }
 
+const char*& CListModel::StoredRow(std::size_t row) {
+    if (!IsSourceRow(row)) {
+        return RowAt(row);
+    }
+    const std::size_t at = row - rowsBottomUp.size();
+    auto [copy, added] = sourceCopies.try_emplace(at, nullptr);
+    if (added) {
+        copy->second = CopyOfSourceRow(sourceFirst + at);
+    }
+    return copy->second;
+}
+
+const char* CListModel::CopyOfSourceRow(std::size_t sourceRow) {
+    std::vector<std::string> cells(static_cast<std::size_t>(std::max(source->CellCount(), 0)));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        source->Cell(sourceRow, static_cast<int>(i), cells[i]);
+    }
+    return StoreRow(store, cells.size(),
+                    [&cells](std::size_t i) { return std::string_view(cells[i]); });
+}
+
+void CListModel::StoreSourceRows(std::size_t count) {
+    count = std::min(count, sourceCount);
+    if (count == 0) {
+        return;
+    }
+    // They join the stored rows at the bottom, the first source row lowest but one.
+    std::vector<const char*> stored(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto copy = sourceCopies.find(i);
+        stored[count - 1 - i] =
+            copy != sourceCopies.end() ? copy->second : CopyOfSourceRow(sourceFirst + i);
+    }
+    rowsBottomUp.insert(rowsBottomUp.begin(), stored.begin(), stored.end());
+    sourceFirst += count;
+    sourceCount -= count;
+    std::unordered_map<std::size_t, const char*> moved;
+    for (const auto& [at, row] : sourceCopies) {
+        if (at >= count) {
+            moved.emplace(at - count, row);
+        }
+    }
+    sourceCopies = std::move(moved);
+    if (sourceCount == 0) {
+        source = nullptr;
+        sourceFirst = 0;
+    }
+}
+
+void CListModel::AppendSourceRows(const CListRowSource* rowSource, std::size_t count) {
+    FlushPending();
+    // Rows of another source, or of an earlier call, keep what they show.
+    StoreSourceRows(sourceCount);
+    if (count == 0) {
+        return;
+    }
+    const int first = RowCount();
+    if (redrawOn) {
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(count) - 1);
+    }
+    source = rowSource;
+    sourceFirst = 0;
+    sourceCount = count;
+    if (redrawOn) {
+        endInsertRows();
+    }
+}
+
 void CListModel::SetStoredCell(std::size_t row, std::size_t column, std::string_view text) {
-    const char*& slot = RowAt(row);
+    const char*& slot = StoredRow(row);
     const char* old = slot;
     const RowCells cells(old);
     // The new row is built from views into the old one, which stays in place until a compaction.
@@ -264,11 +335,17 @@ void CListModel::CompactIfWasteful() {
         return;
     }
     RowStore fresh;
-    for (const char*& row : rowsBottomUp) {
+    const auto move = [&fresh](const char*& row) {
         if (row != nullptr) {
             const RowCells cells(row);
             row = StoreRow(fresh, cells.Count(), [&cells](std::size_t i) { return cells[i]; });
         }
+    };
+    for (const char*& row : rowsBottomUp) {
+        move(row);
+    }
+    for (auto& copy : sourceCopies) {
+        move(copy.second);
     }
     store = std::move(fresh);
 }
@@ -277,7 +354,19 @@ std::string_view CListModel::CellAt(int row, std::size_t column) const {
     if (row == pendingRow) {
         return pending[column];
     }
-    return RowCells(RowAt(static_cast<std::size_t>(row)))[column];
+    const auto at = static_cast<std::size_t>(row);
+    if (!IsSourceRow(at)) {
+        return RowCells(RowAt(at))[column];
+    }
+    const std::size_t sourceRow = at - rowsBottomUp.size();
+    if (const auto copy = sourceCopies.find(sourceRow); copy != sourceCopies.end()) {
+        return RowCells(copy->second)[column];
+    }
+    sourceText.clear();
+    if (column < static_cast<std::size_t>(std::max(source->CellCount(), 0))) {
+        source->Cell(sourceFirst + sourceRow, static_cast<int>(column), sourceText);
+    }
+    return sourceText;
 }
 
 std::string CListModel::Cell(int row, int column) const {
@@ -299,6 +388,10 @@ void CListModel::DeleteAllRows() {
         rowsBottomUp.clear();
     }
     store.Clear(!redrawOn);
+    source = nullptr;
+    sourceFirst = 0;
+    sourceCount = 0;
+    sourceCopies.clear();
     pendingRow = -1;
     pending.Clear();
     if (redrawOn) {
@@ -329,6 +422,7 @@ bool CListModel::DeleteColumn(int index) {
     }
     columns.erase(columns.begin() + index);
     FlushPending();
+    StoreSourceRows(sourceCount);
     // Every row loses a cell, so all of them move into fresh chunks at once.
     const auto gone = static_cast<std::size_t>(index);
     RowStore fresh;
@@ -376,6 +470,9 @@ std::size_t CListModel::RowBytes() const {
         } else {
             total += RowSize(RowAt(i));
         }
+    }
+    for (const auto& copy : sourceCopies) {
+        total += RowSize(copy.second);
     }
     return total;
 }

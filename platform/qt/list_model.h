@@ -5,9 +5,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
+
+// Rows that a list reads from their owner when it shows them, instead of holding copies of
+// their texts. The owner numbers its rows from 0.
+class CListRowSource {
+  public:
+    virtual ~CListRowSource() = default;
+    // Cells per row.
+    virtual int CellCount() const = 0;
+    // Writes the text of a cell of the owner's row to text.
+    virtual void Cell(std::size_t row, int column, std::string& text) const = 0;
+};
 
 // The rows and columns behind a list control in report mode: plain UTF-8 cell texts, packed
 // back to back in large chunks and turned into QStrings only when the view asks for a cell.
@@ -25,7 +37,7 @@ class CListModel : public QAbstractItemModel {
         int format;  // LVCFMT_LEFT, LVCFMT_RIGHT or LVCFMT_CENTER
     };
 
-    int RowCount() const { return static_cast<int>(rowsBottomUp.size()); }
+    int RowCount() const { return static_cast<int>(rowsBottomUp.size() + sourceCount); }
     int ColumnCount() const { return static_cast<int>(columns.size()); }
 
     // Inserts a row whose first cell is text; index is clamped to the end. Returns the index.
@@ -34,6 +46,10 @@ class CListModel : public QAbstractItemModel {
     // The text of a cell; empty for a cell that was never set or lies outside the list.
     std::string Cell(int row, int column) const;
     void DeleteAllRows();
+    // Adds the source's rows 0..count-1 below the others, read from source whenever they are
+    // shown; source must outlive them. A row that is written to (SetCell) keeps its own copy
+    // from then on.
+    void AppendSourceRows(const CListRowSource* source, std::size_t count);
 
     int InsertColumn(int index, std::string heading, int format);
     bool DeleteColumn(int index);
@@ -133,11 +149,25 @@ class CListModel : public QAbstractItemModel {
 
     const char*& RowAt(std::size_t row) { return rowsBottomUp[rowsBottomUp.size() - 1 - row]; }
     const char* RowAt(std::size_t row) const { return rowsBottomUp[rowsBottomUp.size() - 1 - row]; }
+    bool IsSourceRow(std::size_t row) const { return row >= rowsBottomUp.size(); }
+    // The stored form of a row, a source row first copied out of its source.
+    const char*& StoredRow(std::size_t row);
+    const char* CopyOfSourceRow(std::size_t sourceRow);
+    // Turns the first count source rows into stored ones, for a change that moves rows.
+    void StoreSourceRows(std::size_t count);
 
     RowStore store;
-    // The rows from the bottom of the list up: a row inserted at the top, as a fill and a new
-    // order insert them, goes on the end of the array.
+    // The stored rows from the bottom of the list up: a row inserted at the top, as a fill and
+    // a new order insert them, goes on the end of the array.
     std::vector<const char*> rowsBottomUp;
+    // Below the stored rows, from the top down: the rows read from the source, and the copies
+    // of those that were written to (by their place among the source rows).
+    // The list's source rows are the source's rows sourceFirst.. on, sourceCount of them.
+    const CListRowSource* source = nullptr;
+    std::size_t sourceFirst = 0;
+    std::size_t sourceCount = 0;
+    std::unordered_map<std::size_t, const char*> sourceCopies;
+    mutable std::string sourceText;
     // The row inserted last, while its cells are still being written (-1: none); its slot in
     // rowsBottomUp stays empty until it is flushed into the store.
     int pendingRow = -1;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "model/order_table.h"
 #include "platform/core/services.h"
@@ -191,3 +194,109 @@ TEST_F(OrderTable, LargestStorableIdIsStored) {
 }
 
 }  // namespace
+
+namespace {
+
+// Orders across several pages of slots, with texts of every length class and a gap.
+class OrderTableAtScale : public OrderTable {
+  protected:
+    static constexpr std::int32_t kOrders = 200000;
+    static std::string Title(std::int32_t id) {
+        return "Auftrag " + std::to_string(id) +
+               std::string(static_cast<std::size_t>(id % 40), 'x');
+    }
+    void Fill() {
+        for (std::int32_t id = kOrders - 1; id >= 0; --id) {
+            if (id % 7 == 3) {
+                table.AddExternal(id, Title(id), "", 1, "Müller GmbH", 0);
+            } else {
+                table.AddInternal(id, Title(id), id % 2 == 0 ? "Technik" : "", id, id + 1);
+            }
+        }
+    }
+};
+
+TEST_F(OrderTableAtScale, IterationVisitsEveryOrderOnceInBothDirections) {
+    Fill();
+    table.AddInternal(kOrders + 100000, "Fern", "K", 1, 1);
+    std::vector<std::int32_t> ascending;
+    table.ForEachOrderAscending([&](const OrderData& data) {
+        ascending.push_back(data.id);
+        EXPECT_EQ(data.company.empty(), data.id % 7 != 3 || data.id > kOrders) << data.id;
+    });
+    std::vector<std::int32_t> descending;
+    table.ForEachOrderDescending([&](const OrderData& data) { descending.push_back(data.id); });
+    ASSERT_EQ(ascending.size(), static_cast<std::size_t>(kOrders + 1));
+    EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+    EXPECT_TRUE(std::equal(ascending.rbegin(), ascending.rend(), descending.begin()));
+    EXPECT_EQ(ascending.back(), kOrders + 100000);
+}
+
+TEST_F(OrderTableAtScale, TextsSurvivePurgesAndOverwrites) {
+    Fill();
+    // Every other order done and purged, the rest overwritten twice: old texts pile up and are
+    // compacted away under the orders that stay.
+    for (std::int32_t id = 0; id < kOrders; id += 2) {
+        table.SetStatus(StatusDone, id);
+    }
+    table.PurgeDone();
+    for (int round = 0; round < 2; ++round) {
+        for (std::int32_t id = 1; id < kOrders; id += 2) {
+            if (id % 7 != 3) {
+                table.AddInternal(id, Title(id) + "!", "Neu", id, id + 1);
+            }
+        }
+    }
+    OrderData data;
+    for (std::int32_t id = 0; id < kOrders; ++id) {
+        data.company.clear();
+        table.GetData(id, data);
+        if (id % 2 == 0) {
+            ASSERT_EQ(data.id, -1) << id;
+        } else if (id % 7 == 3) {
+            ASSERT_EQ(data.title, Title(id)) << id;
+            ASSERT_EQ(data.company, "Müller GmbH") << id;
+        } else {
+            ASSERT_EQ(data.title, Title(id) + "!") << id;
+            ASSERT_EQ(data.costCentre, "Neu") << id;
+            ASSERT_EQ(data.employeeId, id + 1) << id;
+        }
+    }
+    EXPECT_EQ(table.LastIndex(), kOrders - 1);
+}
+
+TEST_F(OrderTableAtScale, LowestFreeIdFollowsPurgesAndAdds) {
+    Fill();
+    EXPECT_EQ(table.LowestFreeId(), kOrders);
+    table.SetStatus(StatusDone, 150000);
+    table.SetStatus(StatusDone, 70000);
+    table.PurgeDone();
+    EXPECT_EQ(table.LowestFreeId(), 70000);
+    table.AddInternal(70000, "Neu", "K", 1, 1);
+    EXPECT_EQ(table.LowestFreeId(), 150000);
+    table.AddInternal(150000, "Neu", "K", 1, 1);
+    EXPECT_EQ(table.LowestFreeId(), kOrders);
+    // Purging everything empties the table but keeps its length.
+    for (std::int32_t id = 0; id < kOrders; ++id) {
+        table.SetStatus(StatusDone, id);
+    }
+    table.PurgeDone();
+    EXPECT_EQ(table.LastIndex(), kOrders - 1);
+    EXPECT_EQ(table.LowestFreeId(), 0);
+    EXPECT_TRUE(table.IsFree(kOrders - 1));
+    table.AddInternal(kOrders - 1, "Wieder", "K", 1, 1);
+    EXPECT_EQ(TitleAt(table, kOrders - 1), "Wieder");
+}
+
+}  // namespace
+
+TEST_F(OrderTable, OrderCountFollowsAddsOverwritesAndPurges) {
+    table.AddInternal(3, "A", "K", 1, 1);
+    table.AddInternal(3, "B", "K", 1, 1);
+    table.AddExternal(9, "C", "K", 1, "F", 1);
+    table.AddInternal(-1, "D", "K", 1, 1);
+    EXPECT_EQ(table.OrderCount(), 2);
+    table.SetStatus(StatusDone, 3);
+    table.PurgeDone();
+    EXPECT_EQ(table.OrderCount(), 1);
+}

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <string>
 #include <string_view>
 
 #include "platform/core/cp1252.h"
@@ -35,6 +36,34 @@ TEST(Cp1252, CodePointsOutsideTheCodePageAreRefused) {
     for (const char* utf8 : {"\xC2\x80", "\xC2\x9F", "Ω", "ő", "\xE2\x82\xAD" /* U+20AD */}) {
         std::string out;
         EXPECT_FALSE(AppendUtf8AsCp1252(utf8, out)) << utf8;
+    }
+}
+
+// Every byte, at every place against the eight-byte steps of the ASCII runs, both ways.
+TEST(Cp1252, EveryByteSurvivesARoundTripWhereverItStands) {
+    for (std::size_t before = 0; before < 18; ++before) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string text = std::string(before, 'a') + static_cast<char>(b) + "bcdefghijk";
+            std::string back;
+            ASSERT_TRUE(AppendUtf8AsCp1252(Cp1252ToUtf8(text), back)) << before << " " << b;
+            ASSERT_EQ(back, text) << before << " " << b;
+        }
+    }
+    std::string all;
+    for (int b = 255; b >= 0; --b) {
+        all.push_back(static_cast<char>(b));
+    }
+    std::string back;
+    ASSERT_TRUE(AppendUtf8AsCp1252(Cp1252ToUtf8(all), back));
+    EXPECT_EQ(back, all);
+}
+
+TEST(Cp1252, BrokenSequencesAfterLongAsciiRunsAreRefused) {
+    const std::string run(20, 'x');
+    for (const std::string tail : {"\xC3", "\xC3(", "\xC2\xC3", "\xC2", "\x80", "\xE2\x82"}) {
+        std::string out;
+        EXPECT_FALSE(AppendUtf8AsCp1252(run + tail, out)) << tail.size();
+        EXPECT_FALSE(AppendUtf8AsCp1252(tail + run, out)) << tail.size();
     }
 }
 
