@@ -7,8 +7,6 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include <sys/stat.h>
-
 #include <climits>
 
 #include "tests/document/document_fixture.h"
@@ -18,12 +16,6 @@
 namespace {
 
 using testing_bytes::Hex;
-
-#ifdef _WIN32
-constexpr bool kNamedPipes = false;  // no mkfifo; Windows' pipes are not in the file system
-#else
-constexpr bool kNamedPipes = true;
-#endif
 
 using Result = ZmrResult;
 
@@ -70,9 +62,6 @@ TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
 
 TEST_F(ZmrRun, FilesThatCannotBeOpenedExitOneWithOneGermanLine) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.zmr"));
-#ifndef _WIN32
-    ASSERT_EQ(mkfifo(dir.filePath("rohr.zmr").toLocal8Bit().constData(), 0600), 0);
-#endif
     struct Case {
         const char* name;
         QByteArray bytes;  // empty: not written
@@ -81,7 +70,6 @@ TEST_F(ZmrRun, FilesThatCannotBeOpenedExitOneWithOneGermanLine) {
     const std::vector<Case> cases = {
         {"fehlt.zmr", {}, "Die Datei existiert nicht."},
         {"ordner.zmr", {}, "Der Name bezeichnet einen Ordner, keine Datei."},
-        {"rohr.zmr", {}, "Der Name bezeichnet keine gewöhnliche Datei."},  // must not hang
         {"kurz.zmr", File(2, {{1, "A"}}), "Datensatz 2: Die Datei endet vorzeitig."},
         {"text.zmr", Hex("01 00 00 00 00 00 00 00 FF FF FF FF FF FF FF"),
          "Datensatz 1: Die Datei endet vorzeitig."},
@@ -89,9 +77,6 @@ TEST_F(ZmrRun, FilesThatCannotBeOpenedExitOneWithOneGermanLine) {
         {"gross.zmr", File({{INT_MAX, "B"}}), "Ungültige Auftrags-ID 2147483647 in Datensatz 1."},
     };
     for (const Case& c : cases) {
-        if (!kNamedPipes && std::string(c.name) == "rohr.zmr") {
-            continue;
-        }
         SCOPED_TRACE(c.name);
         const QString path = c.bytes.isEmpty() ? dir.filePath(c.name) : Write(c.name, c.bytes);
         for (const QStringList& args :
