@@ -38,8 +38,8 @@ bool CZelmoraApp::InitInstance() {
     if (!ProcessShellCommand(cmdInfo)) {
         return false;
     }
-    m_pMainWnd->show();
-    m_pMainWnd->update();
+    GetMainWnd()->show();
+    GetMainWnd()->update();
     return true;
 }
 

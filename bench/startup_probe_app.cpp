@@ -11,15 +11,15 @@
 
 namespace {
 
-class CProbeApp : public CZelmoraApp {
+class ProbeApp : public CZelmoraApp {
   public:
     bool InitInstance() override {
         if (!CZelmoraApp::InitInstance()) {
             return false;
         }
-        QWidget* painted = m_pMainWnd;
+        QWidget* painted = GetMainWnd();
         if (QCoreApplication::arguments().size() > 1) {
-            if (auto* list = m_pMainWnd->findChild<QAbstractItemView*>()) {
+            if (auto* list = GetMainWnd()->findChild<QAbstractItemView*>()) {
                 painted = list->viewport();
             }
         }
@@ -30,7 +30,7 @@ class CProbeApp : public CZelmoraApp {
 
 }  // namespace
 
-CProbeApp theApp;
+ProbeApp theApp;
 
 int main(int argc, char** argv) {
     return platform::AfxWinMain(argc, argv);

@@ -59,7 +59,7 @@ void StoreRecord(platform::CArchive& ar, const Order& data) {
            << data.cost << data.company << data.status;
     } catch (platform::CArchiveException& e) {
         // Name the order, so that the user can find it (and, if need be, delete it).
-        if (e.cause() == platform::CArchiveException::badText) {
+        if (e.GetCause() == platform::CArchiveException::badText) {
             e.SetContext("Auftrag " + platform::DecimalText(data.id));
         }
         throw;
@@ -77,10 +77,7 @@ void CZelmoraDoc::Store(platform::CArchive& ar) {
         // One record reused for every order keeps the texts' storage from one order to the next.
         OrderData data;
         for (const std::int32_t id : *order) {
-            // GetData writes every field except an internal order's company, so clearing that
-            // one leaves the record as a fresh one would be.
-            data.company.clear();
-            m_orderTable.GetData(id, data);
+            m_orderTable.GetOrder(id, data);
             StoreRecord(ar, data);
         }
         return;

@@ -28,20 +28,8 @@ constexpr std::int32_t kRoundTripSlots = 1 << 16;
 
 std::vector<OrderData> OrdersOf(const COrderTable& table) {
     std::vector<OrderData> orders;
-    for (std::int32_t i = 0; i <= table.LastIndex(); ++i) {
-        if (!table.IsFree(i)) {
-            OrderData data;
-            table.GetData(i, data);
-            orders.push_back(std::move(data));
-        }
-    }
+    table.ForEachOrderAscending([&](const OrderData& data) { orders.push_back(data); });
     return orders;
-}
-
-bool SameOrder(const OrderData& a, const OrderData& b) {
-    return a.id == b.id && a.title == b.title && a.costCentre == b.costCentre &&
-           a.effort == b.effort && a.employeeId == b.employeeId && a.cost == b.cost &&
-           a.company == b.company && a.status == b.status;
 }
 
 bool Read(CZelmoraDoc& doc, const QByteArray& bytes, std::string& reason) {
@@ -109,10 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reloaded.size() != loaded.size()) {
         Fail("the saved document holds other orders");
     }
-    for (std::size_t k = 0; k < loaded.size(); ++k) {
-        if (!SameOrder(loaded[k], reloaded[k])) {
-            Fail("an order changed on its way through the file");
-        }
+    if (reloaded != loaded) {
+        Fail("an order changed on its way through the file");
     }
     return 0;
 }

@@ -93,14 +93,22 @@ void COrderTable::CopyOut(const OrderView& view, Kind kind, OrderData& data, boo
     }
 }
 
-void COrderTable::GetData(std::int32_t id, OrderData& data) const {
+void COrderTable::CopyOrder(std::int32_t id, OrderData& data, bool clearCompany) const {
     const std::uint8_t* state = StateOf(id);
     if (state == nullptr || *state == 0) {
         data.id = -1;
         return;
     }
     const Record& record = pages[static_cast<std::size_t>(id >> kPageBits)][id & (kPageSize - 1)];
-    CopyOut(ViewOf(id, record, *state), KindOf(*state), data, false);
+    CopyOut(ViewOf(id, record, *state), KindOf(*state), data, clearCompany);
+}
+
+void COrderTable::GetData(std::int32_t id, OrderData& data) const {
+    CopyOrder(id, data, false);
+}
+
+void COrderTable::GetOrder(std::int32_t id, OrderData& data) const {
+    CopyOrder(id, data, true);
 }
 
 void COrderTable::SetStatus(std::int32_t status, std::int32_t id) {
@@ -167,7 +175,7 @@ void COrderTable::PurgeDone() {
 }
 
 void COrderTable::CompactTexts() {
-    CTextArena fresh;
+    TextArena fresh;
     for (Page& page : pages) {
         if (!page) {
             continue;

@@ -37,6 +37,9 @@ class COrderTable {
     // An empty slot writes data.id = -1 and nothing else. An internal order leaves
     // data.company as the caller handed it in.
     void GetData(std::int32_t id, OrderData& data) const;
+    // GetData that writes every field, an internal order's company empty: the record reads as
+    // a fresh one would, so one record serves order after order.
+    void GetOrder(std::int32_t id, OrderData& data) const;
     void SetStatus(std::int32_t status, std::int32_t id);
     void PurgeDone();
     void ResetBudget() { budget.Reset(); }
@@ -135,6 +138,8 @@ class COrderTable {
     static OrderView ViewOf(std::int32_t id, const Record& record, std::uint8_t state);
     // GetData of one record; clearCompany empties company for an internal order as well.
     static void CopyOut(const OrderView& view, Kind kind, OrderData& data, bool clearCompany);
+    // GetData (clearCompany false) or GetOrder (true).
+    void CopyOrder(std::int32_t id, OrderData& data, bool clearCompany) const;
 
     CBudget budget;
     // Not named "slots": Qt defines that word as a macro in every file that includes its headers.
@@ -143,7 +148,7 @@ class COrderTable {
     std::int32_t orderCount = 0;
     // Every slot below it is taken, so that the search for a free ID starts there.
     mutable std::int32_t freeFrom = 0;
-    CTextArena texts;
+    TextArena texts;
 };
 
 template <typename Visit>

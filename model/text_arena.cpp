@@ -12,7 +12,7 @@ constexpr std::size_t kLargestChunk = 64 * 1024 * 1024;
 
 }  // namespace
 
-char* CTextArena::Allocate(std::size_t size) {
+char* TextArena::Allocate(std::size_t size) {
     if (size == 0) {
         return nullptr;
     }
@@ -30,7 +30,7 @@ char* CTextArena::Allocate(std::size_t size) {
     return text;
 }
 
-const char* CTextArena::Store(std::string_view a, std::string_view b, std::string_view c) {
+const char* TextArena::Store(std::string_view a, std::string_view b, std::string_view c) {
     char* const first = Allocate(a.size() + b.size() + c.size());
     char* out = first;
     for (const std::string_view text : {a, b, c}) {
@@ -43,11 +43,11 @@ const char* CTextArena::Store(std::string_view a, std::string_view b, std::strin
     return first;
 }
 
-bool CTextArena::IsWasteful() const {
+bool TextArena::IsWasteful() const {
     return deadBytes >= kFirstChunk && deadBytes > LiveBytes();
 }
 
-void CTextArena::Clear() {
+void TextArena::Clear() {
     std::vector<Chunk>().swap(chunks);
     usedBytes = 0;
     deadBytes = 0;

@@ -9,13 +9,13 @@
 // The texts of many orders back to back in a few large chunks, instead of a heap block per
 // text. A text stays where it is until Clear or a compaction; texts that are no longer used
 // are only counted, so that the owner can compact once they outweigh the live ones.
-class CTextArena {
+class TextArena {
   public:
-    CTextArena() = default;
-    CTextArena(CTextArena&&) noexcept = default;
-    CTextArena& operator=(CTextArena&&) noexcept = default;
-    CTextArena(const CTextArena&) = delete;
-    CTextArena& operator=(const CTextArena&) = delete;
+    TextArena() = default;
+    TextArena(TextArena&&) noexcept = default;
+    TextArena& operator=(TextArena&&) noexcept = default;
+    TextArena(const TextArena&) = delete;
+    TextArena& operator=(const TextArena&) = delete;
 
     // Room for size bytes, valid until Clear; nullptr for size 0.
     char* Allocate(std::size_t size);

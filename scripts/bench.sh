@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds an optimised tree with the benchmarks and runs them: documents of 1 000, 100 000 and
-# 1 000 000 orders, ending with one line of ratios. Run from the project folder; extra
+# 1 000 000 orders, ending with one line of ratios. Run from anywhere; extra
 # arguments go to the benchmark (e.g. --sizes 1000,100000).
 set -euo pipefail
 cd "$(dirname "$0")/.."

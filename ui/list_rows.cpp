@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "model/order_status.h"
-#include "model/order_table.h"
 #include "platform/core/number_text.h"
 
 namespace list_rows {
@@ -19,10 +18,6 @@ const std::array<ColumnSpec, kColumnCount>& Columns() {
     return columns;
 }
 
-std::string ListStatusText(std::int32_t status) {
-    return std::string(StatusName(status));
-}
-
 DecimalCell::DecimalCell(std::int32_t value) {
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
     length = static_cast<std::size_t>(result.ptr - digits.data());
@@ -32,33 +27,19 @@ RowView::RowView(const OrderData& order) : order(order), id(order.id), effort(or
 
 std::string_view RowView::operator[](std::size_t column) const {
     switch (column) {
-        case 0:
+        case kIdColumn:
             return id.Text();
-        case 1:
+        case kTitleColumn:
             return order.title;
-        case 2:
+        case kCostCentreColumn:
             return order.costCentre;
-        case 3:
+        case kEffortColumn:
             return effort.Text();
-        case 4:
+        case kStatusColumn:
             return StatusName(order.status);
         default:
             return std::string_view();
     }
-}
-
-RowTexts RowOf(const OrderData& order) {
-    const RowView row(order);
-    RowTexts texts;
-    for (std::size_t column = 0; column < texts.size(); ++column) {
-        texts[column] = std::string(row[column]);
-    }
-    return texts;
-}
-
-void ForEachOrderDescending(const COrderTable& table,
-                            const std::function<void(const OrderData&)>& visit) {
-    table.ForEachOrderDescending(visit);
 }
 
 std::optional<std::int32_t> OrderIdOfRow(int selectionMark, const std::string& firstCellText) {

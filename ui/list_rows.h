@@ -2,20 +2,25 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/order_data.h"
 
-class COrderTable;
-
-// The list's rows as plain texts: which orders get a row, in which order, with which five
-// cell texts, and how a row's first cell leads back to its order. No widgets involved.
+// The list's rows as plain texts: its columns, the five cell texts of an order, and how a row's
+// first cell leads back to its order. No widgets involved.
 namespace list_rows {
 
-constexpr int kColumnCount = 5;
+// The list's columns, left to right.
+enum Column : int {
+    kIdColumn,
+    kTitleColumn,
+    kCostCentreColumn,
+    kEffortColumn,
+    kStatusColumn,
+};
+constexpr int kColumnCount = kStatusColumn + 1;
 
 struct ColumnSpec {
     const char* heading;
@@ -49,20 +54,6 @@ class RowView {
     DecimalCell id;
     DecimalCell effort;
 };
-
-using RowTexts = std::array<std::string, kColumnCount>;
-
-// The same five texts as strings.
-RowTexts RowOf(const OrderData& order);
-
-// The Status column's text of a state; empty for a value outside 0..3.
-std::string ListStatusText(std::int32_t status);
-
-// Every occupied slot from the highest ID down to 0, the order in which the list receives
-// them (each at the top, so the list ends in ascending order). The record passed is valid
-// only during the call.
-void ForEachOrderDescending(const COrderTable& table,
-                            const std::function<void(const OrderData&)>& visit);
 
 // The order ID of a row from its first cell, or nothing when no row is marked (-1).
 std::optional<std::int32_t> OrderIdOfRow(int selectionMark, const std::string& firstCellText);

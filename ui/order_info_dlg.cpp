@@ -7,9 +7,16 @@ COrderInfoDlg::COrderInfoDlg(QWidget* parent) : CDialog(OrderInfoTemplate(), par
 
 COrderInfoDlg::~COrderInfoDlg() = default;
 
-// The list's names, except that this dialog writes "inArbeit" in one word.
+namespace {
+
+// The one state word this dialog spells its own way: in one word, unlike the list's "in Arbeit".
+constexpr const char* kInProgressInDetails = "inArbeit";
+
+}  // namespace
+
+// The model's state words, except for kInProgressInDetails.
 std::string COrderInfoDlg::StatusText(std::int32_t status) {
-    return status == StatusInProgress ? "inArbeit" : std::string(StatusName(status));
+    return status == StatusInProgress ? kInProgressInDetails : std::string(StatusName(status));
 }
 
 void COrderInfoDlg::DoDataExchange(platform::CDataExchange* pDX) {

@@ -6,10 +6,10 @@
 namespace {
 
 constexpr StatusRadio kStatusRadios[] = {
-    {IDC_STATUS_ASSIGNED, StatusAssigned, "vergeben"},
-    {IDC_STATUS_IN_PROGRESS, StatusInProgress, "in Arbeit"},
-    {IDC_STATUS_ACCEPTED, StatusAccepted, "abgenommen"},
-    {IDC_STATUS_DONE, StatusDone, "erledigt"},
+    {IDC_STATUS_ASSIGNED, StatusAssigned},
+    {IDC_STATUS_IN_PROGRESS, StatusInProgress},
+    {IDC_STATUS_ACCEPTED, StatusAccepted},
+    {IDC_STATUS_DONE, StatusDone},
 };
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include "platform/core/command_target.h"
 #include "platform/qt/dialog.h"
 
-// One radio button per order state; the button's number, the state and its text.
+// One radio button per order state: the button's number and the state it stands for (its text
+// is the state's word).
 struct StatusRadio {
     int controlId;
     std::int32_t status;
-    const char* text;
 };
 
 std::span<const StatusRadio> StatusRadios();

@@ -38,7 +38,7 @@ void CZelmoraView::OnInitialUpdate() {
     FillList();
 }
 
-std::size_t CZelmoraView::COrderRows::Take(const COrderTable* orders) {
+std::size_t CZelmoraView::OrderRows::Take(const COrderTable* orders) {
     table = orders;
     ids.clear();
     if (table == nullptr) {
@@ -52,11 +52,11 @@ std::size_t CZelmoraView::COrderRows::Take(const COrderTable* orders) {
     return count;
 }
 
-int CZelmoraView::COrderRows::CellCount() const {
+int CZelmoraView::OrderRows::CellCount() const {
     return list_rows::kColumnCount;
 }
 
-void CZelmoraView::COrderRows::Cell(std::size_t row, int column, std::string& text) const {
+void CZelmoraView::OrderRows::Cell(std::size_t row, int column, std::string& text) const {
     if (table == nullptr) {
         return;
     }
@@ -83,10 +83,15 @@ void CZelmoraView::FillList() {
     list.SetRedraw(true);
 }
 
+void CZelmoraView::SetCell(int row, list_rows::Column column, std::string_view text) {
+    GetListCtrl().SetItemText(row, column, text);
+}
+
 std::optional<std::int32_t> CZelmoraView::SelectedOrderId() const {
     const CListCtrl& list = GetListCtrl();
     const int mark = list.GetSelectionMark();
-    return list_rows::OrderIdOfRow(mark, mark == -1 ? std::string() : list.GetItemText(mark, 0));
+    return list_rows::OrderIdOfRow(
+        mark, mark == -1 ? std::string() : list.GetItemText(mark, list_rows::kIdColumn));
 }
 
 void CZelmoraView::OnDraw(platform::CDC* pDC) {

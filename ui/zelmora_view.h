@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/qt/list_model.h"
+#include "platform/core/list_row_store.h"
 #include "platform/qt/view.h"
+#include "ui/list_rows.h"
 
 class COrderTable;
 class CZelmoraDoc;
@@ -37,7 +39,7 @@ class CZelmoraView : public platform::CListView {
     bool OnCmdMsg(unsigned id) override;
     bool OnNotify(int code, platform::LRESULT* result) override;
 
-    // The order commands, one file each (order_*_command.cpp).
+    // The order commands (order_commands.cpp).
     void OnOrderNew();
     void OnOrderStatus();
     void OnOrderShow();
@@ -48,9 +50,12 @@ class CZelmoraView : public platform::CListView {
     void OnReturn(platform::NMHDR* pNMHDR, platform::LRESULT* pResult);
 
   private:
+    // Writes one cell of a row; every cell the commands change goes through here.
+    void SetCell(int row, list_rows::Column column, std::string_view text);
+
     // The rows of a fill, read from the table whenever they are shown instead of held as
     // copies: they show what the table holds, as a fill would have written it.
-    class COrderRows : public platform::CListRowSource {
+    class OrderRows : public platform::ListRowSource {
       public:
         // Takes every order of the table as a row, by ascending ID; returns how many.
         std::size_t Take(const COrderTable* orders);
@@ -64,5 +69,5 @@ class CZelmoraView : public platform::CListView {
         std::vector<std::int32_t> ids;
     };
 
-    COrderRows orderRows;
+    OrderRows orderRows;
 };

@@ -3,9 +3,12 @@
 #include <QBuffer>
 #include <QFileDevice>
 #include <QIODevice>
+#include <QStringEncoder>
+#include <QStringView>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/core/cp1252.h"
 
@@ -14,24 +17,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-
-void AppendUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 // Bytes of the length prefix of a text: one below 255, FF + 2 bytes below 0xFFFE, else
 // FF FF FF + 4 bytes.
@@ -63,10 +48,10 @@ CArchiveException UnstorableText() {
 }  // namespace
 
 CArchiveException::CArchiveException(Cause cause, std::string reason)
-    : cause_(cause), reason_(std::move(reason)) {}
+    : cause(cause), reason(std::move(reason)) {}
 
 void CArchiveException::SetContext(const std::string& context) {
-    reason_ = context + ": " + reason_;
+    reason = context + ": " + reason;
 }
 
 CArchive::CArchive(QIODevice& device, Mode mode) : device(device), mode(mode) {
@@ -218,35 +203,17 @@ std::uint32_t CArchive::ReadTextLength(bool& wide) {
 }
 
 void CArchive::ReadWideText(std::uint32_t units, std::string& utf8) {
-    char16_t pendingHigh = 0;
+    // Gathered as they are read, so that memory grows with the units really there.
+    std::u16string text;
     for (std::uint32_t i = 0; i < units; ++i) {
-        const char16_t unit = ReadU16();
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (pendingHigh != 0) {
-                AppendUtf8(0xFFFD, utf8);
-            }
-            pendingHigh = unit;
-            continue;
-        }
-        if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            if (pendingHigh != 0) {
-                AppendUtf8(0x10000 + ((char32_t{pendingHigh} - 0xD800) << 10) + (unit - 0xDC00),
-                           utf8);
-                pendingHigh = 0;
-            } else {
-                AppendUtf8(0xFFFD, utf8);
-            }
-            continue;
-        }
-        if (pendingHigh != 0) {
-            AppendUtf8(0xFFFD, utf8);
-            pendingHigh = 0;
-        }
-        AppendUtf8(unit, utf8);
+        text.push_back(ReadU16());
     }
-    if (pendingHigh != 0) {
-        AppendUtf8(0xFFFD, utf8);
-    }
+    // Stateless, an unpaired surrogate (a last high one too) becomes U+FFFD; the plain toUtf8
+    // would write "?".
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QByteArray bytes =
+        encoder.encode(QStringView(text.data(), static_cast<qsizetype>(text.size())));
+    utf8.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 void CArchive::RequireAvailable(std::uint64_t bytes) const {

@@ -26,16 +26,16 @@ class CArchiveException : public std::exception {
 
     CArchiveException(Cause cause, std::string reason);
 
-    Cause cause() const { return cause_; }
+    Cause GetCause() const { return cause; }
     // A German sentence for the user.
-    const std::string& reason() const { return reason_; }
+    const std::string& Reason() const { return reason; }
     // Prefixes the reason with where it happened, e.g. the record being read.
     void SetContext(const std::string& context);
-    const char* what() const noexcept override { return reason_.c_str(); }
+    const char* what() const noexcept override { return reason.c_str(); }
 
   private:
-    Cause cause_;
-    std::string reason_;
+    Cause cause;
+    std::string reason;
 };
 
 // Binary archive on a device: 4-byte little-endian integers and texts in the length-prefixed
@@ -51,7 +51,6 @@ class CArchive {
     CArchive& operator=(const CArchive&) = delete;
 
     bool IsStoring() const { return mode == store; }
-    bool IsLoading() const { return mode == load; }
 
     CArchive& operator<<(std::int32_t value) {
         // Inline for the common case of room at hand: a record has five integers.

@@ -137,13 +137,6 @@ void AppendCp1252AsUtf8(std::string_view cp1252, std::string& out) {
     }
 }
 
-std::string Cp1252ToUtf8(std::string_view cp1252) {
-    std::string out;
-    out.reserve(cp1252.size());
-    AppendCp1252AsUtf8(cp1252, out);
-    return out;
-}
-
 bool IsCp1252Representable(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
         return true;

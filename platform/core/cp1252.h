@@ -11,7 +11,6 @@ namespace platform {
 
 // Appends the UTF-8 form of the Windows-1252 bytes to out.
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& out);
-std::string Cp1252ToUtf8(std::string_view cp1252);
 
 // Appends the Windows-1252 form of utf8 to out. False, with out as it was, when the text is not
 // valid UTF-8 or holds a character the code page cannot store.

@@ -52,7 +52,7 @@ bool CDocument::ReadFrom(QIODevice& device, std::string& reason) {
         Serialize(ar);
         return true;
     } catch (const CArchiveException& e) {
-        reason = e.reason();
+        reason = e.Reason();
     } catch (const std::bad_alloc&) {
         reason = "Nicht genügend Arbeitsspeicher.";
     }
@@ -66,7 +66,7 @@ bool CDocument::WriteTo(QIODevice& device, std::string& reason) {
         ar.Flush();
         return true;
     } catch (const CArchiveException& e) {
-        reason = e.reason();
+        reason = e.Reason();
     } catch (const std::bad_alloc&) {
         reason = "Nicht genügend Arbeitsspeicher.";
     }
@@ -172,7 +172,7 @@ void CDocument::SetFileType(std::string filter, std::string extension) {
     defaultExtension = std::move(extension);
 }
 
-void* CDocument::DialogOwner() const {
+WindowHandle CDocument::DialogOwner() const {
     return host != nullptr ? host->DialogOwner() : nullptr;
 }
 
@@ -205,15 +205,9 @@ bool CDocument::DoFileSave() {
 bool CDocument::DoSave(const std::string& path, bool replace) {
     std::string target = path;
     if (target.empty()) {
-        FileDialogRequest request;
-        request.title = "Speichern unter";
+        FileDialogRequest request =
+            DocumentFileRequest("Speichern unter", fileFilter, defaultExtension, DialogOwner());
         request.initialName = pathName.empty() ? title : pathName;
-        if (!fileFilter.empty()) {
-            request.filters.push_back(fileFilter);
-        }
-        request.filters.push_back("Alle Dateien (*)");
-        request.defaultSuffix = defaultExtension;
-        request.owner = DialogOwner();
         auto chosen = Services().GetSaveFileName(request);
         if (!chosen || chosen->empty()) {
             return false;

@@ -4,6 +4,7 @@
 
 #include "platform/core/command_target.h"
 #include "platform/core/file_facts.h"
+#include "platform/core/services.h"
 
 class QIODevice;
 
@@ -18,7 +19,7 @@ class IDocumentHost {
     virtual void OnDocumentTitleChanged() {}
     virtual void AddToRecentFileList(const std::string& path) { (void)path; }
     // Owner window for the document's message boxes and file dialogs.
-    virtual void* DialogOwner() { return nullptr; }
+    virtual WindowHandle DialogOwner() { return nullptr; }
 };
 
 // The framework's document: path, title, modified flag, reading a file into Serialize and
@@ -81,7 +82,7 @@ class CDocument : public CCmdTarget {
 
   protected:
     // The window that dialogs of this document belong to; null without a host.
-    void* DialogOwner() const;
+    WindowHandle DialogOwner() const;
 
   private:
     void OnFileSave();

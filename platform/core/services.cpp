@@ -1,6 +1,7 @@
 #include "platform/core/services.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace platform {
 
@@ -27,6 +28,19 @@ int DefaultAnswer(MessageButtons buttons) {
     return IDOK;
 }
 
+FileDialogRequest DocumentFileRequest(std::string title, const std::string& filter,
+                                      std::string defaultSuffix, WindowHandle owner) {
+    FileDialogRequest request;
+    request.title = std::move(title);
+    if (!filter.empty()) {
+        request.filters.push_back(filter);
+    }
+    request.filters.push_back("Alle Dateien (*)");
+    request.defaultSuffix = std::move(defaultSuffix);
+    request.owner = owner;
+    return request;
+}
+
 IServices& Services() {
     return installed != nullptr ? *installed : Fallback();
 }
@@ -40,18 +54,24 @@ ScopedServices::~ScopedServices() {
 }
 
 int StderrServices::MessageBox(const MessageBoxRequest& request) {
-    std::string line = request.text;
+    const int answer = DefaultAnswer(request.buttons);
+    std::string line = Line(request, answer);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), errors);
+    std::fflush(errors);
+    return answer;
+}
+
+std::string StderrServices::Line(const MessageBoxRequest& request, int answer) {
+    (void)answer;
+    std::string line =
+        request.caption.empty() ? request.text : request.caption + ": " + request.text;
     for (char& c : line) {
         if (c == '\n') {
             c = ' ';
         }
     }
-    if (request.caption.empty()) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-    } else {
-        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), line.c_str());
-    }
-    return DefaultAnswer(request.buttons);
+    return line;
 }
 
 std::optional<std::string> StderrServices::GetOpenFileName(const FileDialogRequest&) {

@@ -1,16 +1,36 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QWidget;
+
 // The services the program takes from its platform (message boxes, file dialogs), behind one
 // interface so that the model and the document stay free of any window system. The window
 // installs the Qt implementation, zmr one that prints to standard error, tests one that records.
 // Standard library only: the model links this without Qt.
 namespace platform {
+
+// The window that a message box or file dialog belongs to. The layers below the window system
+// pass it along without knowing what it is; only the Qt services open it (WidgetOf). A null
+// handle is "no window of its own".
+class WindowHandle {
+  public:
+    WindowHandle() = default;
+    WindowHandle(std::nullptr_t) {}
+    WindowHandle(QWidget* window) : window(window) {}
+
+    friend bool operator==(WindowHandle, WindowHandle) = default;
+
+  private:
+    friend QWidget* WidgetOf(WindowHandle handle);
+    QWidget* window = nullptr;
+};
 
 // Button results, numbered as the program's callers expect them.
 constexpr int IDOK = 1;
@@ -31,8 +51,7 @@ struct MessageBoxRequest {
     std::string caption;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
-    // Opaque owner window (a QWidget* for the Qt services), null for "no window".
-    void* owner = nullptr;
+    WindowHandle owner;
 };
 
 struct FileDialogRequest {
@@ -40,8 +59,13 @@ struct FileDialogRequest {
     std::string initialName;           // suggested file name or folder
     std::vector<std::string> filters;  // e.g. "Aufträge (*.zmr)"
     std::string defaultSuffix;         // without the dot
-    void* owner = nullptr;
+    WindowHandle owner;
 };
+
+// The request of a dialog that opens or saves documents: titled title, the documents' filter
+// first (when there is one), then every file; a name without a suffix gets defaultSuffix.
+FileDialogRequest DocumentFileRequest(std::string title, const std::string& filter,
+                                      std::string defaultSuffix, WindowHandle owner);
 
 class IServices {
   public:
@@ -72,13 +96,24 @@ class ScopedServices {
     IServices* previous;
 };
 
-// Writes each message box as one line "caption: text" to standard error; answers defaults;
-// file dialogs are always cancelled.
+// Services for a program without a window: each message box becomes one line on a stream
+// (standard error unless told otherwise), every question gets its default answer and file
+// dialogs are cancelled. The line is "caption: text" with line breaks as spaces, unless a
+// program's own services word it otherwise (zmr's do).
 class StderrServices : public IServices {
   public:
-    int MessageBox(const MessageBoxRequest& request) override;
-    std::optional<std::string> GetOpenFileName(const FileDialogRequest& request) override;
-    std::optional<std::string> GetSaveFileName(const FileDialogRequest& request) override;
+    explicit StderrServices(std::FILE* errors = stderr) : errors(errors) {}
+
+    int MessageBox(const MessageBoxRequest& request) final;
+    std::optional<std::string> GetOpenFileName(const FileDialogRequest& request) final;
+    std::optional<std::string> GetSaveFileName(const FileDialogRequest& request) final;
+
+  protected:
+    // The line for a message box (without its line break), given the answer it gets.
+    virtual std::string Line(const MessageBoxRequest& request, int answer);
+
+  private:
+    std::FILE* errors;
 };
 
 // Records every request and answers from queues filled in advance ("next answer" hooks);

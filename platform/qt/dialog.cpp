@@ -321,7 +321,7 @@ int CDialog::MessageBox(const std::string& text, const std::string& caption, Mes
     request.caption = caption;
     request.icon = icon;
     request.buttons = buttons;
-    request.owner = static_cast<QWidget*>(Window());
+    request.owner = Window();
     return Services().MessageBox(request);
 }
 

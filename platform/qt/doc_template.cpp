@@ -59,7 +59,6 @@ bool CSingleDocTemplate::CreateFrame() {
     }
     AfxSetMainWnd(frame.get());
     if (app != nullptr) {
-        app->m_pMainWnd = frame.get();
         app->UpdateRecentFileMenu();
     }
     return true;
@@ -117,9 +116,6 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string* path, bool ma
 
 void CSingleDocTemplate::CloseAllDocuments() {
     if (frame) {
-        if (app != nullptr && app->m_pMainWnd == frame.get()) {
-            app->m_pMainWnd = nullptr;
-        }
         if (AfxGetMainWnd() == frame.get()) {
             AfxSetMainWnd(nullptr);
         }
@@ -140,7 +136,7 @@ void CSingleDocTemplate::AddToRecentFileList(const std::string& path) {
     }
 }
 
-void* CSingleDocTemplate::DialogOwner() {
+WindowHandle CSingleDocTemplate::DialogOwner() {
     return frame.get();
 }
 

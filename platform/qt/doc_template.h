@@ -63,7 +63,7 @@ class CSingleDocTemplate : private IDocumentHost {
   private:
     void OnDocumentTitleChanged() override;
     void AddToRecentFileList(const std::string& path) override;
-    void* DialogOwner() override;
+    WindowHandle DialogOwner() override;
 
     bool CreateDocument();
     bool CreateFrame();

@@ -302,7 +302,7 @@ bool CFrameWnd::eventFilter(QObject* watched, QEvent* event) {
 
 bool CFrameWnd::OnQueryEndSession() {
     CWinApp* app = AfxGetApp();
-    return app == nullptr || app->m_pMainWnd != this || app->SaveAllModified();
+    return app == nullptr || app->GetMainWnd() != this || app->SaveAllModified();
 }
 
 void CFrameWnd::closeEvent(QCloseEvent* event) {

@@ -75,7 +75,6 @@ class CFrameWnd : public QMainWindow, public CCmdTarget {
     QWidget* GetControlBar(unsigned id) const;
     void ShowControlBar(QWidget* bar, bool show);
     void EnableDocking(unsigned alignment);
-    unsigned DockingAlignment() const { return dockingAlignment; }
     void DockControlBar(CToolBar* bar);
 
     // The recent files in the menu in place of its first entry (ID_FILE_MRU_FILE1): "&1 name"

@@ -12,7 +12,7 @@
 
 namespace platform {
 
-// A list control in report mode: a flat, header-topped list of text rows over CListModel.
+// A list control in report mode: a flat, header-topped list of text rows over ListModel.
 // It offers the operations of the platform's list control by row and column index, keeps the
 // selection mark (the row the user selected last) and reports double and right clicks.
 // A table view with its row header hidden: every row has the same height, so a reset of a
@@ -61,8 +61,8 @@ class CListCtrl : public QTableView {
     // The column headings.
     QHeaderView* header() const { return horizontalHeader(); }
 
-    CListModel& Model() { return listModel; }
-    const CListModel& Model() const { return listModel; }
+    ListModel& Model() { return listModel; }
+    const ListModel& Model() const { return listModel; }
 
   protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -83,7 +83,7 @@ class CListCtrl : public QTableView {
     QRect RowRect(int row) const;
     void Notify(int code);
 
-    CListModel listModel;
+    ListModel listModel;
     unsigned style = LVS_REPORT;
     unsigned exStyle = 0;
     int selectionMark = -1;

@@ -1,10 +1,6 @@
 #include "platform/qt/list_model.h"
 
 #include <algorithm>
-#include <cstring>
-#include <iterator>
-#include <limits>
-#include <memory>
 
 #include "platform/core/qt_text.h"
 #include "platform/qt/list_ctrl_styles.h"
@@ -12,11 +8,6 @@
 namespace platform {
 
 namespace {
-
-constexpr std::size_t kMaxCells = 255;
-// Large enough that a million rows take a few hundred chunks, small enough that a short list
-// touches little of its one chunk.
-constexpr std::size_t kChunkBytes = 256 * 1024;
 
 Qt::Alignment AlignmentOf(int format) {
     switch (format) {
@@ -31,207 +22,26 @@ Qt::Alignment AlignmentOf(int format) {
 
 }  // namespace
 
-CListModel::CListModel(QObject* parent) : QAbstractItemModel(parent) {}
+ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-CListModel::~CListModel() = default;
+ListModel::~ListModel() = default;
 
-char* CListModel::RowStore::Allocate(std::size_t size) {
-    if (chunks.empty() || chunks.back().size - chunks.back().used < size) {
-        if (!spare.empty() && spare.back().size >= size) {
-            chunks.push_back(std::move(spare.back()));
-            spare.pop_back();
-            chunks.back().used = 0;
-        } else {
-            // A row larger than a chunk gets a chunk of its own.
-            const std::size_t chunkSize = std::max(size, kChunkBytes);
-            chunks.push_back(
-                Chunk{std::make_unique_for_overwrite<char[]>(chunkSize), chunkSize, 0});
-        }
-    }
-    Chunk& chunk = chunks.back();
-    char* row = chunk.bytes.get() + chunk.used;
-    chunk.used += size;
-    usedBytes += size;
-    return row;
-}
-
-void CListModel::RowStore::Clear(bool keepChunks) {
-    if (keepChunks) {
-        // Refilled in the order they were filled, so the memory touched first is reused first.
-        std::move(chunks.rbegin(), chunks.rend(), std::back_inserter(spare));
-        chunks.clear();
-    } else {
-        std::vector<Chunk>().swap(chunks);
-        ReleaseSpare();
-    }
-    usedBytes = 0;
-    deadBytes = 0;
-}
-
-void CListModel::RowStore::ReleaseSpare() {
-    std::vector<Chunk>().swap(spare);
-}
-
-std::string_view CListModel::PendingRow::operator[](std::size_t column) const {
-    if (column >= ends.size()) {
-        return std::string_view();
-    }
-    const std::size_t begin = column == 0 ? 0 : ends[column - 1];
-    return std::string_view(text).substr(begin, ends[column] - begin);
-}
-
-void CListModel::PendingRow::Set(std::size_t column, std::string_view value) {
-    if (column >= ends.size()) {
-        // The usual case: cells written left to right, each appended.
-        ends.resize(column, text.size());
-        text.append(value);
-        ends.push_back(text.size());
-        return;
-    }
-    const std::size_t begin = column == 0 ? 0 : ends[column - 1];
-    const std::size_t oldLength = ends[column] - begin;
-    text.replace(begin, oldLength, value);
-    for (std::size_t i = column; i < ends.size(); ++i) {
-        ends[i] = ends[i] - oldLength + value.size();
-    }
-}
-
-const char* CListModel::PendingRow::StoreInto(RowStore& target) const {
-    std::size_t count = std::min(ends.size(), kMaxCells);
-    while (count > 0 && CellLength(count - 1) == 0) {
-        --count;
-    }
-    const std::size_t textBytes = count == 0 ? 0 : ends[count - 1];
-    bool wide = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        wide = wide || CellLength(i) > 255;
-    }
-    if (wide) {
-        // Rare: leave the long lengths to the general writer.
-        return StoreRow(target, count, [this](std::size_t i) { return (*this)[i]; });
-    }
-    char* row = target.Allocate(2 + count + textBytes);
-    row[0] = static_cast<char>(count);
-    row[1] = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        row[2 + i] = static_cast<char>(static_cast<unsigned char>(CellLength(i)));
-    }
-    if (textBytes > 0) {
-        std::memcpy(row + 2 + count, text.data(), textBytes);
-    }
-    return row;
-}
-
-void CListModel::PendingRow::Clear() {
-    text.clear();
-    ends.clear();
-}
-
-CListModel::RowCells::RowCells(const char* row) {
-    if (row == nullptr) {
-        return;
-    }
-    count = static_cast<unsigned char>(row[0]);
-    wide = row[1] != 0;
-    lengths = row + 2;
-    texts = lengths + count * (wide ? 4 : 1);
-}
-
-std::string_view CListModel::RowCells::operator[](std::size_t column) const {
-    if (column >= count) {
-        return std::string_view();
-    }
-    const auto lengthAt = [this](std::size_t i) -> std::size_t {
-        if (!wide) {
-            return static_cast<unsigned char>(lengths[i]);
-        }
-        std::uint32_t length = 0;
-        std::memcpy(&length, lengths + 4 * i, 4);
-        return length;
-    };
-    const char* text = texts;
-    for (std::size_t i = 0; i < column; ++i) {
-        text += lengthAt(i);
-    }
-    return std::string_view(text, lengthAt(column));
-}
-
-template <typename Cells>
-const char* CListModel::StoreRow(RowStore& target, std::size_t count, const Cells& cell) {
-    count = std::min(count, kMaxCells);
-    // Trailing empty cells are the same as cells never set; they take no room.
-    while (count > 0 && cell(count - 1).empty()) {
-        --count;
-    }
-    bool wide = false;
-    std::size_t textBytes = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t length = cell(i).size();
-        wide = wide || length > 255;
-        textBytes += length;
-    }
-    const std::size_t lengthBytes = wide ? 4 : 1;
-    char* row = target.Allocate(2 + count * lengthBytes + textBytes);
-    row[0] = static_cast<char>(count);
-    row[1] = static_cast<char>(wide ? 1 : 0);
-    char* lengths = row + 2;
-    char* text = lengths + count * lengthBytes;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view value = cell(i);
-        if (wide) {
-            const auto length = static_cast<std::uint32_t>(value.size());
-            std::memcpy(lengths + 4 * i, &length, 4);
-        } else {
-            lengths[i] = static_cast<char>(static_cast<unsigned char>(value.size()));
-        }
-        // An empty cell may have no data pointer at all; memcpy must not see it.
-        if (!value.empty()) {
-            std::memcpy(text, value.data(), value.size());
-            text += value.size();
-        }
-    }
-    return row;
-}
-
-std::size_t CListModel::RowSize(const char* row) {
-    const RowCells cells(row);
-    std::size_t size = 2 + cells.Count() * (row[1] != 0 ? 4 : 1);
-    for (std::size_t i = 0; i < cells.Count(); ++i) {
-        size += cells[i].size();
-    }
-    return size;
-}
-
-int CListModel::InsertRow(int index, std::string_view text) {
+int ListModel::InsertRow(int index, std::string_view text) {
     const int at = std::clamp(index, 0, RowCount());
-    FlushPending();
-    if (static_cast<std::size_t>(at) > rowsBottomUp.size()) {
-        StoreSourceRows(static_cast<std::size_t>(at) - rowsBottomUp.size());
-    }
     if (redrawOn) {
         beginInsertRows(QModelIndex(), at, at);
     }
-    // The new row's cells usually follow one by one: they gather in the scratch row and are
-    // stored together when the next row comes, instead of the row being rewritten per cell.
-    rowsBottomUp.insert(rowsBottomUp.end() - at, nullptr);
-    pendingRow = at;
-    pending.Set(0, text);
+    rows.InsertRow(static_cast<std::size_t>(at), text);
     if (redrawOn) {
         endInsertRows();
     }
     return at;
 }
 
-bool CListModel::SetCell(int row, int column, std::string_view text) {
+bool ListModel::SetCell(int row, int column, std::string_view text) {
     if (row < 0 || row >= RowCount() || column < 0 ||
-        static_cast<std::size_t>(column) >= kMaxCells) {
+        !rows.SetCell(static_cast<std::size_t>(row), static_cast<std::size_t>(column), text)) {
         return false;
-    }
-    const auto cell = static_cast<std::size_t>(column);
-    if (row == pendingRow) {
-        pending.Set(cell, text);
-    } else {
-        SetStoredCell(static_cast<std::size_t>(row), cell, text);
     }
     if (redrawOn && column < ColumnCount()) {
         const QModelIndex changed = createIndex(row, column);
@@ -240,166 +50,39 @@ bool CListModel::SetCell(int row, int column, std::string_view text) {
     return true;
 }
 
-const char*& CListModel::StoredRow(std::size_t row) {
-    if (!IsSourceRow(row)) {
-        return RowAt(row);
-    }
-    const std::size_t at = row - rowsBottomUp.size();
-    auto [copy, added] = sourceCopies.try_emplace(at, nullptr);
-    if (added) {
-        copy->second = CopyOfSourceRow(sourceFirst + at);
-    }
-    return copy->second;
-}
-
-const char* CListModel::CopyOfSourceRow(std::size_t sourceRow) {
-    std::vector<std::string> cells(static_cast<std::size_t>(std::max(source->CellCount(), 0)));
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        source->Cell(sourceRow, static_cast<int>(i), cells[i]);
-    }
-    return StoreRow(store, cells.size(),
-                    [&cells](std::size_t i) { return std::string_view(cells[i]); });
-}
-
-void CListModel::StoreSourceRows(std::size_t count) {
-    count = std::min(count, sourceCount);
-    if (count == 0) {
-        return;
-    }
-    // They join the stored rows at the bottom, the first source row lowest but one.
-    std::vector<const char*> stored(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto copy = sourceCopies.find(i);
-        stored[count - 1 - i] =
-            copy != sourceCopies.end() ? copy->second : CopyOfSourceRow(sourceFirst + i);
-    }
-    rowsBottomUp.insert(rowsBottomUp.begin(), stored.begin(), stored.end());
-    sourceFirst += count;
-    sourceCount -= count;
-    std::unordered_map<std::size_t, const char*> moved;
-    for (const auto& [at, row] : sourceCopies) {
-        if (at >= count) {
-            moved.emplace(at - count, row);
-        }
-    }
-    sourceCopies = std::move(moved);
-    if (sourceCount == 0) {
-        source = nullptr;
-        sourceFirst = 0;
-    }
-}
-
-void CListModel::AppendSourceRows(const CListRowSource* rowSource, std::size_t count) {
-    FlushPending();
-    // Rows of another source, or of an earlier call, keep what they show.
-    StoreSourceRows(sourceCount);
-    if (count == 0) {
-        return;
-    }
+void ListModel::AppendSourceRows(const ListRowSource* source, std::size_t count) {
     const int first = RowCount();
-    if (redrawOn) {
+    const bool signal = redrawOn && count > 0;
+    if (signal) {
         beginInsertRows(QModelIndex(), first, first + static_cast<int>(count) - 1);
     }
-    source = rowSource;
-    sourceFirst = 0;
-    sourceCount = count;
-    if (redrawOn) {
+    rows.AppendSourceRows(source, count);
+    if (signal) {
         endInsertRows();
     }
 }
 
-void CListModel::SetStoredCell(std::size_t row, std::size_t column, std::string_view text) {
-    const char*& slot = StoredRow(row);
-    const char* old = slot;
-    const RowCells cells(old);
-    // The new row is built from views into the old one, which stays in place until a compaction.
-    slot = StoreRow(store, std::max(cells.Count(), column + 1),
-                    [&](std::size_t i) { return i == column ? text : cells[i]; });
-    if (old != nullptr) {
-        store.Release(RowSize(old));
-    }
-    CompactIfWasteful();
-}
-
-void CListModel::FlushPending() {
-    if (pendingRow < 0) {
-        return;
-    }
-    RowAt(static_cast<std::size_t>(pendingRow)) = pending.StoreInto(store);
-    pendingRow = -1;
-    pending.Clear();
-}
-
-void CListModel::CompactIfWasteful() {
-    if (store.DeadBytes() < kChunkBytes || store.DeadBytes() < store.LiveBytes()) {
-        return;
-    }
-    RowStore fresh;
-    const auto move = [&fresh](const char*& row) {
-        if (row != nullptr) {
-            const RowCells cells(row);
-            row = StoreRow(fresh, cells.Count(), [&cells](std::size_t i) { return cells[i]; });
-        }
-    };
-    for (const char*& row : rowsBottomUp) {
-        move(row);
-    }
-    for (auto& copy : sourceCopies) {
-        move(copy.second);
-    }
-    store = std::move(fresh);
-}
-
-std::string_view CListModel::CellAt(int row, std::size_t column) const {
-    if (row == pendingRow) {
-        return pending[column];
-    }
-    const auto at = static_cast<std::size_t>(row);
-    if (!IsSourceRow(at)) {
-        return RowCells(RowAt(at))[column];
-    }
-    const std::size_t sourceRow = at - rowsBottomUp.size();
-    if (const auto copy = sourceCopies.find(sourceRow); copy != sourceCopies.end()) {
-        return RowCells(copy->second)[column];
-    }
-    sourceText.clear();
-    if (column < static_cast<std::size_t>(std::max(source->CellCount(), 0))) {
-        source->Cell(sourceFirst + sourceRow, static_cast<int>(column), sourceText);
-    }
-    return sourceText;
-}
-
-std::string CListModel::Cell(int row, int column) const {
+std::string ListModel::Cell(int row, int column) const {
     if (row < 0 || row >= RowCount() || column < 0) {
         return std::string();
     }
-    return std::string(CellAt(row, static_cast<std::size_t>(column)));
+    return std::string(
+        rows.CellAt(static_cast<std::size_t>(row), static_cast<std::size_t>(column)));
 }
 
-void CListModel::DeleteAllRows() {
+void ListModel::DeleteAllRows() {
     if (redrawOn) {
         beginResetModel();
     }
     // Inside a redraw bracket the rows are about to be written anew (a refill): their memory
     // is kept for them, and whatever is left over goes when redraw comes back on.
-    if (redrawOn) {
-        std::vector<const char*>().swap(rowsBottomUp);
-    } else {
-        rowsBottomUp.clear();
-    }
-    store.Clear(!redrawOn);
-    source = nullptr;
-    sourceFirst = 0;
-    sourceCount = 0;
-    sourceCopies.clear();
-    pendingRow = -1;
-    pending.Clear();
+    rows.Clear(!redrawOn);
     if (redrawOn) {
         endResetModel();
     }
 }
 
-int CListModel::InsertColumn(int index, std::string heading, int format) {
+int ListModel::InsertColumn(int index, std::string heading, int format) {
     const int at = std::clamp(index, 0, ColumnCount());
     if (redrawOn) {
         beginInsertColumns(QModelIndex(), at, at);
@@ -413,7 +96,7 @@ int CListModel::InsertColumn(int index, std::string heading, int format) {
     return at;
 }
 
-bool CListModel::DeleteColumn(int index) {
+bool ListModel::DeleteColumn(int index) {
     if (index < 0 || index >= ColumnCount()) {
         return false;
     }
@@ -421,31 +104,14 @@ bool CListModel::DeleteColumn(int index) {
         beginRemoveColumns(QModelIndex(), index, index);
     }
     columns.erase(columns.begin() + index);
-    FlushPending();
-    StoreSourceRows(sourceCount);
-    // Every row loses a cell, so all of them move into fresh chunks at once.
-    const auto gone = static_cast<std::size_t>(index);
-    RowStore fresh;
-    for (const char*& row : rowsBottomUp) {
-        const RowCells cells(row);
-        row = StoreRow(fresh, cells.Count() > gone ? cells.Count() - 1 : cells.Count(),
-                       [&](std::size_t i) { return cells[i < gone ? i : i + 1]; });
-    }
-    store = std::move(fresh);
+    rows.DeleteCell(static_cast<std::size_t>(index));
     if (redrawOn) {
         endRemoveColumns();
     }
     return true;
 }
 
-const CListModel::Column* CListModel::ColumnAt(int index) const {
-    if (index < 0 || index >= ColumnCount()) {
-        return nullptr;
-    }
-    return &columns[static_cast<std::size_t>(index)];
-}
-
-void CListModel::SetRedraw(bool redraw) {
+void ListModel::SetRedraw(bool redraw) {
     if (redraw == redrawOn) {
         return;
     }
@@ -453,60 +119,26 @@ void CListModel::SetRedraw(bool redraw) {
     if (!redraw) {
         beginResetModel();
     } else {
-        FlushPending();
-        store.ReleaseSpare();
-        if (rowsBottomUp.capacity() / 2 > rowsBottomUp.size()) {
-            rowsBottomUp.shrink_to_fit();
-        }
+        rows.Settle();
         endResetModel();
     }
 }
 
-std::size_t CListModel::RowBytes() const {
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < rowsBottomUp.size(); ++i) {
-        if (static_cast<int>(i) == pendingRow) {
-            total += 2 + pending.Count() * 4 + pending.TextBytes();
-        } else {
-            total += RowSize(RowAt(i));
-        }
-    }
-    for (const auto& copy : sourceCopies) {
-        total += RowSize(copy.second);
-    }
-    return total;
-}
-
-QModelIndex CListModel::index(int row, int column, const QModelIndex& parent) const {
-    if (parent.isValid() || row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount()) {
-        return QModelIndex();
-    }
-    return createIndex(row, column);
-}
-
-QModelIndex CListModel::parent(const QModelIndex& child) const {
-    (void)child;
-    return QModelIndex();
-}
-
-int CListModel::rowCount(const QModelIndex& parent) const {
+int ListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : RowCount();
 }
 
-int CListModel::columnCount(const QModelIndex& parent) const {
+int ListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount();
 }
 
-bool CListModel::hasChildren(const QModelIndex& parent) const {
-    return !parent.isValid() && RowCount() > 0 && ColumnCount() > 0;
-}
-
-QVariant CListModel::data(const QModelIndex& index, int role) const {
+QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= RowCount() || index.column() >= ColumnCount()) {
         return QVariant();
     }
     if (role == Qt::DisplayRole) {
-        return ToQt(CellAt(index.row(), static_cast<std::size_t>(index.column())));
+        return ToQt(rows.CellAt(static_cast<std::size_t>(index.row()),
+                                static_cast<std::size_t>(index.column())));
     }
     if (role == Qt::TextAlignmentRole) {
         return static_cast<int>(
@@ -515,7 +147,7 @@ QVariant CListModel::data(const QModelIndex& index, int role) const {
     return QVariant();
 }
 
-QVariant CListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount()) {
         return QVariant();
     }
@@ -530,7 +162,7 @@ QVariant CListModel::headerData(int section, Qt::Orientation orientation, int ro
     return QVariant();
 }
 
-Qt::ItemFlags CListModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
         return Qt::NoItemFlags;
     }

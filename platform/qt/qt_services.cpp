@@ -21,8 +21,8 @@ namespace {
 // The window icon, minimise, maximise and close, as many title bars have them.
 constexpr int kTitleBarButtons = 4;
 
-QWidget* OwnerOf(void* owner) {
-    auto* widget = static_cast<QWidget*>(owner);
+QWidget* OwnerOf(WindowHandle owner) {
+    QWidget* widget = WidgetOf(owner);
     return widget != nullptr ? widget : AfxGetMainWnd();
 }
 
@@ -83,6 +83,10 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request,
 }
 
 }  // namespace
+
+QWidget* WidgetOf(WindowHandle handle) {
+    return handle.window;
+}
 
 int QtServices::MessageBox(const MessageBoxRequest& request) {
     const std::string caption = request.caption.empty() ? AppName() : request.caption;

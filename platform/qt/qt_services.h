@@ -4,6 +4,9 @@
 
 namespace platform {
 
+// The window inside a handle; null for a null handle.
+QWidget* WidgetOf(WindowHandle handle);
+
 // Message boxes and file dialogs on Qt Widgets, with German buttons. A box without an owner
 // of its own belongs to the main window, so it is modal over it.
 class QtServices : public IServices {

@@ -13,7 +13,7 @@ namespace platform {
 // with its allowsInteraction, release and cancel.
 template <class Manager>
 void OnSessionEnd(CWinApp& app, Manager& manager) {
-    CFrameWnd* frame = app.m_pMainWnd;
+    CFrameWnd* frame = app.GetMainWnd();
     const CDocument* document = frame != nullptr ? frame->GetActiveDocument() : nullptr;
     if (document == nullptr || !document->IsModified() || !manager.allowsInteraction()) {
         return;

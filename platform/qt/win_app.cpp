@@ -12,6 +12,7 @@
 #include "platform/core/qt_text.h"
 #include "platform/core/services.h"
 #include "platform/qt/frame_wnd.h"
+#include "platform/qt/main_window.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/settings_file.h"
@@ -58,7 +59,6 @@ CWinApp::~CWinApp() {
     if (eventLoopRunning) {
         // The process is ending inside the event loop: leave the windows to it.
         abandonedTemplate = docTemplate.release();
-        m_pMainWnd = nullptr;
     } else {
         CloseAllDocuments();
     }
@@ -117,7 +117,7 @@ void CWinApp::ReportSettingsProblem(const std::string& problem) {
     }
     settingsProblemReported = true;
     Services().MessageBox(
-        {problem, AppTitle(), MessageIcon::Warning, MessageButtons::Ok, m_pMainWnd});
+        {problem, AppTitle(), MessageIcon::Warning, MessageButtons::Ok, GetMainWnd()});
 }
 
 void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> added) {
@@ -137,7 +137,7 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     switch (info.m_nShellCommand) {
         case CCommandLineInfo::FileNew:
             OnCmdMsg(ID_FILE_NEW);
-            return m_pMainWnd != nullptr;
+            return GetMainWnd() != nullptr;
         case CCommandLineInfo::FileOpen:
             return OpenDocumentFile(info.m_strFileName) != nullptr;
         case CCommandLineInfo::FileNothing:
@@ -169,19 +169,20 @@ void CWinApp::RemoveFromRecentFileList(const std::string& path) {
 }
 
 void CWinApp::UpdateRecentFileMenu() {
-    if (m_pMainWnd == nullptr) {
+    CFrameWnd* frame = GetMainWnd();
+    if (frame == nullptr) {
         return;
     }
     std::vector<std::string> names;
     if (recentFiles) {
         const std::string here = QDir::currentPath().toStdString();
-        const QFontMetrics metrics(m_pMainWnd->RecentFileMenuFont());
-        const int width = m_pMainWnd->RecentFileMenuTextWidth();
+        const QFontMetrics metrics(frame->RecentFileMenuFont());
+        const int width = frame->RecentFileMenuTextWidth();
         for (std::size_t i = 0; i < recentFiles->Entries().size(); ++i) {
             names.push_back(recentFiles->MenuText(i, here, metrics, width));
         }
     }
-    m_pMainWnd->UpdateRecentFileMenu(names);
+    frame->UpdateRecentFileMenu(names);
 }
 
 bool CWinApp::OnCmdMsg(unsigned id) {
@@ -204,17 +205,9 @@ void CWinApp::OnFileNew() {
 }
 
 void CWinApp::OnFileOpen() {
-    FileDialogRequest request;
-    request.title = "Öffnen";
-    if (docTemplate) {
-        const std::string filter = docTemplate->GetDocString(CSingleDocTemplate::filterName);
-        if (!filter.empty()) {
-            request.filters.push_back(filter);
-        }
-        request.defaultSuffix = docTemplate->DefaultExtension();
-    }
-    request.filters.push_back("Alle Dateien (*)");
-    request.owner = m_pMainWnd;
+    const FileDialogRequest request = DocumentFileRequest(
+        "Öffnen", docTemplate ? docTemplate->GetDocString(CSingleDocTemplate::filterName) : "",
+        docTemplate ? docTemplate->DefaultExtension() : "", GetMainWnd());
     const auto path = Services().GetOpenFileName(request);
     if (!path || path->empty()) {
         return;
@@ -236,8 +229,8 @@ void CWinApp::OnOpenRecentFile(unsigned id) {
 }
 
 void CWinApp::OnAppExit() {
-    if (m_pMainWnd != nullptr) {
-        m_pMainWnd->close();
+    if (CFrameWnd* frame = GetMainWnd()) {
+        frame->close();
     }
 }
 
@@ -250,7 +243,10 @@ void CWinApp::CloseAllDocuments() {
     if (docTemplate) {
         docTemplate->CloseAllDocuments();
     }
-    m_pMainWnd = nullptr;
+}
+
+CFrameWnd* CWinApp::GetMainWnd() const {
+    return qobject_cast<CFrameWnd*>(AfxGetMainWnd());
 }
 
 int AfxWinMain(int argc, char** argv) {

@@ -44,14 +44,12 @@ class CWinApp : public CCmdTarget {
 
     // Settings go to organisation `key`, application AppTitle().
     void SetRegistryKey(const std::string& key);
-    const std::string& RegistryKey() const { return registryKey; }
     // Reads the recent-file list; a settings file that cannot be read safely (a pipe, no
     // access, damaged) is left alone, and a problem with the settings is reported once a run.
     void LoadStdProfileSettings(unsigned maxRecentFiles = 4);
     void SaveStdProfileSettings();
 
     void AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate);
-    CSingleDocTemplate* DocTemplate() const { return docTemplate.get(); }
 
     // The arguments after the program's name (set by AfxWinMain, or by tests).
     void SetCommandLine(std::vector<std::string> arguments) { commandLine = std::move(arguments); }
@@ -84,7 +82,8 @@ class CWinApp : public CCmdTarget {
     // Destroys the windows and the document while the Qt application still exists.
     void CloseAllDocuments();
 
-    CFrameWnd* m_pMainWnd = nullptr;
+    // The main window (AfxGetMainWnd) as the frame it is; null without a frame.
+    CFrameWnd* GetMainWnd() const;
 
   private:
     void ReportSettingsProblem(const std::string& problem);

@@ -30,7 +30,7 @@ class WindowAccessTest : public testing::Test {
         testsupport::AppSettings()->clear();
         app = std::make_unique<CZelmoraApp>();
         ASSERT_TRUE(app->InitInstance());
-        frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+        frame = static_cast<CMainFrame*>(app->GetMainWnd());
         ASSERT_NE(frame, nullptr);
     }
     void TearDown() override {

@@ -31,8 +31,8 @@ TEST(DesktopEntry, TheWindowNamesTheEntryThePackageInstalls) {
     const ScopedServices installed(services);
     CZelmoraApp app;
     ASSERT_TRUE(app.InitInstance());
-    ASSERT_NE(app.m_pMainWnd, nullptr);
-    EXPECT_TRUE(app.m_pMainWnd->isVisible());
+    ASSERT_NE(app.GetMainWnd(), nullptr);
+    EXPECT_TRUE(app.GetMainWnd()->isVisible());
 
     const QString id = QGuiApplication::desktopFileName();
     EXPECT_EQ(id, QStringLiteral("de.zelmora.Zelmora"));

@@ -68,7 +68,7 @@ class MainWindowTest : public testing::Test {
         app = std::make_unique<CZelmoraApp>();
         app->SetCommandLine(std::move(arguments));
         ASSERT_TRUE(app->InitInstance());
-        frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+        frame = static_cast<CMainFrame*>(app->GetMainWnd());
         ASSERT_NE(frame, nullptr);
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedAtStartIsReportedAndEndsTheProgram
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_NE(services.messages[0].text.find("„fehlt.zmr“ konnte nicht geöffnet werden"),
               std::string::npos);
-    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(app->GetMainWnd(), nullptr);
 }
 
 struct Accelerator {

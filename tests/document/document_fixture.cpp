@@ -38,13 +38,7 @@ QByteArray File(const std::vector<Record>& records) {
 
 std::vector<OrderData> Orders(const CZelmoraDoc& doc) {
     std::vector<OrderData> orders;
-    for (std::int32_t i = 0; i <= doc.m_orderTable.LastIndex(); ++i) {
-        if (!doc.m_orderTable.IsFree(i)) {
-            OrderData data;
-            doc.m_orderTable.GetData(i, data);
-            orders.push_back(data);
-        }
-    }
+    doc.m_orderTable.ForEachOrderAscending([&](const OrderData& data) { orders.push_back(data); });
     return orders;
 }
 

@@ -82,13 +82,7 @@ std::vector<std::string> FolderEntries(const QString& folder) {
 
 std::vector<OrderData> OrdersOf(const COrderTable& table) {
     std::vector<OrderData> orders;
-    for (std::int32_t i = 0; i <= table.LastIndex(); ++i) {
-        if (!table.IsFree(i)) {
-            OrderData data;
-            table.GetData(i, data);
-            orders.push_back(std::move(data));
-        }
-    }
+    table.ForEachOrderAscending([&](const OrderData& data) { orders.push_back(data); });
     return orders;
 }
 

@@ -46,7 +46,7 @@ class WindowFaults : public testing::Test {
         app = std::make_unique<CZelmoraApp>();
         app->SetCommandLine(std::move(arguments));
         ASSERT_TRUE(app->InitInstance());
-        frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+        frame = static_cast<CMainFrame*>(app->GetMainWnd());
         ASSERT_NE(frame, nullptr);
     }
     void Stop() {

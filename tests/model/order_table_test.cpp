@@ -133,6 +133,8 @@ TEST_F(OrderTable, ReplacingChargesTheNewOrderAndGivesNothingBack) {
     table.GetData(4, fresh);
     EXPECT_EQ(fresh.company, "");
     EXPECT_EQ(fresh.employeeId, 9);
+    table.GetOrder(4, data);
+    EXPECT_EQ(data, fresh);  // GetOrder leaves nothing of the record's earlier order
     EXPECT_EQ(table.RemainingBudget(), 148500);
     EXPECT_TRUE(services.messages.empty());
 }

@@ -43,8 +43,8 @@ CArchiveException::Cause LoadFailure(const QByteArray& bytes,
     try {
         read(ar);
     } catch (const CArchiveException& e) {
-        EXPECT_FALSE(e.reason().empty());
-        return e.cause();
+        EXPECT_FALSE(e.Reason().empty());
+        return e.GetCause();
     }
     ADD_FAILURE() << "no exception";
     return CArchiveException::readFailed;
@@ -122,7 +122,13 @@ TEST(Archive, WideFormReadsUtf16) {
              Case{"FF FE FF 02 AC 20 3D D8 00 DE" /* only 2 units: "€" then a high surrogate */,
                   "€\xEF\xBF\xBD"},
              Case{"FF FE FF 02 3D D8 00 DE", "\xF0\x9F\x98\x80"},  // a surrogate pair
-             Case{"FF FE FF FF 01 00 4B 00", "K"},                 // 2-byte length after marker
+             // Unpaired halves each become one replacement character, and nothing else is lost.
+             Case{"FF FE FF 01 00 DC", "\xEF\xBF\xBD"},
+             Case{"FF FE FF 02 3D D8 41 00",
+                  "\xEF\xBF\xBD"
+                  "A"},
+             Case{"FF FE FF 03 3D D8 3D D8 00 DE", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+             Case{"FF FE FF FF 01 00 4B 00", "K"},  // 2-byte length after marker
          }) {
         SCOPED_TRACE(c.hex);
         EXPECT_EQ(LoadText(Hex(c.hex)), c.utf8);
@@ -159,7 +165,7 @@ TEST(Archive, ClaimedLengthBeyondTheDataAllocatesOnlyWhatIsThere) {
         ar >> text;
         FAIL() << "no exception";
     } catch (const CArchiveException& e) {
-        EXPECT_EQ(e.cause(), CArchiveException::endOfFile);
+        EXPECT_EQ(e.GetCause(), CArchiveException::endOfFile);
     }
     EXPECT_LT(text.capacity(), 4096u);
 }
@@ -178,7 +184,7 @@ TEST(Archive, UnstorableTextFailsTheWriteAndWritesNothingOfIt) {
             ar << text;
             FAIL() << "no exception";
         } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.cause(), CArchiveException::badText);
+            EXPECT_EQ(e.GetCause(), CArchiveException::badText);
         }
         ar.Flush();
         EXPECT_EQ(HexOf(buffer.data()), "01 00 00 00");
@@ -196,7 +202,7 @@ TEST(Archive, WriteToAFailingDeviceRaisesWriteFailed) {
             ar.Flush();
             FAIL() << "no exception";
         } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.cause(), CArchiveException::writeFailed);
+            EXPECT_EQ(e.GetCause(), CArchiveException::writeFailed);
         }
     }
 }
@@ -210,7 +216,7 @@ TEST(Archive, ReadFailureOfTheDeviceRaisesReadFailed) {
         ar >> v;
         FAIL() << "no exception";
     } catch (const CArchiveException& e) {
-        EXPECT_EQ(e.cause(), CArchiveException::readFailed);
+        EXPECT_EQ(e.GetCause(), CArchiveException::readFailed);
     }
 }
 

@@ -6,11 +6,12 @@
 #include <string_view>
 
 #include "platform/core/cp1252.h"
+#include "tests/platform_core/test_bytes.h"
 
 namespace {
 
 using platform::AppendUtf8AsCp1252;
-using platform::Cp1252ToUtf8;
+using testing_bytes::Utf8OfCp1252;
 
 TEST(Cp1252, HighBytesAndUndefinedOnes) {
     struct Case {
@@ -24,7 +25,7 @@ TEST(Cp1252, HighBytesAndUndefinedOnes) {
         SCOPED_TRACE(int{c.byte});
         const std::string in(1, static_cast<char>(c.byte));
         const std::string utf8 = c.utf8;
-        EXPECT_EQ(Cp1252ToUtf8(in), utf8);
+        EXPECT_EQ(Utf8OfCp1252(in), utf8);
         std::string back;
         ASSERT_TRUE(AppendUtf8AsCp1252(utf8, back));
         EXPECT_EQ(back, in);
@@ -45,7 +46,7 @@ TEST(Cp1252, EveryByteSurvivesARoundTripWhereverItStands) {
         for (int b = 0; b < 256; ++b) {
             const std::string text = std::string(before, 'a') + static_cast<char>(b) + "bcdefghijk";
             std::string back;
-            ASSERT_TRUE(AppendUtf8AsCp1252(Cp1252ToUtf8(text), back)) << before << " " << b;
+            ASSERT_TRUE(AppendUtf8AsCp1252(Utf8OfCp1252(text), back)) << before << " " << b;
             ASSERT_EQ(back, text) << before << " " << b;
         }
     }
@@ -54,7 +55,7 @@ TEST(Cp1252, EveryByteSurvivesARoundTripWhereverItStands) {
         all.push_back(static_cast<char>(b));
     }
     std::string back;
-    ASSERT_TRUE(AppendUtf8AsCp1252(Cp1252ToUtf8(all), back));
+    ASSERT_TRUE(AppendUtf8AsCp1252(Utf8OfCp1252(all), back));
     EXPECT_EQ(back, all);
 }
 
@@ -79,7 +80,7 @@ TEST(Cp1252, AgreesWithQtsDecoderWhereItHasOne) {
         }
         const char byte = static_cast<char>(b);
         const QString expected = decoder.decode(QByteArrayView(&byte, 1));
-        EXPECT_EQ(Cp1252ToUtf8(std::string(1, byte)), expected.toStdString()) << b;
+        EXPECT_EQ(Utf8OfCp1252(std::string(1, byte)), expected.toStdString()) << b;
     }
 }
 

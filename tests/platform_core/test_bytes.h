@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/cp1252.h"
+
 // Byte fixtures for file-format tests, written as hex so a reader sees the bytes that matter.
 namespace testing_bytes {
 
@@ -18,6 +20,13 @@ inline QByteArray Hex(std::string_view hex) {
         }
     }
     return QByteArray::fromHex(digits);
+}
+
+// The UTF-8 form of Windows-1252 bytes, as the reader turns a file's texts into the program's.
+inline std::string Utf8OfCp1252(std::string_view cp1252) {
+    std::string utf8;
+    platform::AppendCp1252AsUtf8(cp1252, utf8);
+    return utf8;
 }
 
 inline std::string HexOf(const QByteArray& bytes) {

@@ -16,7 +16,7 @@ namespace {
 
 // Rows whose texts live elsewhere: the keys 3, 5, 8, 13 and "T<key>" from a map that the test
 // may change.
-class Source : public platform::CListRowSource {
+class Source : public platform::ListRowSource {
   public:
     int CellCount() const override { return 2; }
     void Cell(std::size_t row, int column, std::string& text) const override {

@@ -7,6 +7,7 @@
 
 #include "platform/core/cp1252.h"
 #include "tests/document/document_fixture.h"
+#include "tests/platform_core/test_bytes.h"
 #include "tests/tools/zmr_process.h"
 #include "tools/zmr/order_import.h"
 
@@ -264,12 +265,13 @@ QByteArray GeneratedDocument(std::int32_t count, std::uint32_t seed) {
     for (std::int32_t n = 0; n < count; ++n) {
         id += 1 + static_cast<std::int32_t>(rng() % 3);  // gaps
         const auto effort = static_cast<std::int32_t>(1 + rng() % 365);
-        const std::string title = platform::Cp1252ToUtf8(text(1 + rng() % 4));
-        const std::string costCentre = platform::Cp1252ToUtf8(text(1 + rng() % 2));
+        const std::string title = testing_bytes::Utf8OfCp1252(text(1 + rng() % 4));
+        const std::string costCentre = testing_bytes::Utf8OfCp1252(text(1 + rng() % 2));
         if (rng() % 10 == 0) {
             const auto cost = static_cast<std::int32_t>(1 + rng() % 10);
             EXPECT_TRUE(doc.m_orderTable.AddExternal(
-                id, title, costCentre, effort, platform::Cp1252ToUtf8(text(1 + rng() % 2)), cost));
+                id, title, costCentre, effort, testing_bytes::Utf8OfCp1252(text(1 + rng() % 2)),
+                cost));
         } else {
             doc.m_orderTable.AddInternal(id, title, costCentre, effort,
                                          static_cast<std::int32_t>(1 + rng() % 2147483647));

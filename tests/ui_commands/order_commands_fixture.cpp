@@ -26,7 +26,7 @@ void OrderCommandsTest::Start(const std::string& path) {
     app = std::make_unique<CZelmoraApp>();
     app->SetCommandLine(path.empty() ? std::vector<std::string>{} : std::vector{path});
     ASSERT_TRUE(app->InitInstance());
-    frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+    frame = static_cast<CMainFrame*>(app->GetMainWnd());
     ASSERT_NE(frame, nullptr);
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));

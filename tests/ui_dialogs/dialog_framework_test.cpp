@@ -68,9 +68,9 @@ const DialogTemplate& TestTemplate() {
     return dialog;
 }
 
-class CTestDlg : public CDialog {
+class TestDlg : public CDialog {
   public:
-    explicit CTestDlg(QWidget* parent = nullptr) : CDialog(TestTemplate(), parent) {}
+    explicit TestDlg(QWidget* parent = nullptr) : CDialog(TestTemplate(), parent) {}
 
     std::string m_strName;
     std::int32_t m_nCount = 0;
@@ -122,7 +122,7 @@ TEST(DialogUnitsTest, MapsWithTheFontsBaseUnits) {
 }
 
 TEST_F(DialogFrameworkTest, LayoutFollowsTheDialogFont) {
-    CTestDlg dlg;
+    TestDlg dlg;
     ModalAnswerer answer;
     answer.Then([&](QWidget* window) {
         const DialogBaseUnits units = BaseUnitsOf(window->font());
@@ -140,7 +140,7 @@ TEST_F(DialogFrameworkTest, LayoutFollowsTheDialogFont) {
 }
 
 TEST_F(DialogFrameworkTest, ExchangesTextNumberAndRadioGroups) {
-    CTestDlg dlg;
+    TestDlg dlg;
     dlg.m_strName = "Müller";
     dlg.m_nCount = -5;
     dlg.m_nSecond = 1;
@@ -169,7 +169,7 @@ TEST_F(DialogFrameworkTest, ExchangesTextNumberAndRadioGroups) {
 }
 
 TEST_F(DialogFrameworkTest, NumberThatDoesNotConvertKeepsTheDialogOpen) {
-    CTestDlg dlg;
+    TestDlg dlg;
     ModalAnswerer answer;
     answer.Then([&](QWidget* window) {
         for (const char* text : {"", "12a", "2147483648", "-2147483649"}) {
@@ -190,7 +190,7 @@ TEST_F(DialogFrameworkTest, NumberThatDoesNotConvertKeepsTheDialogOpen) {
 
 TEST_F(DialogFrameworkTest, EscapeAndCloseBoxCancel) {
     for (const bool useCloseBox : {false, true}) {
-        CTestDlg dlg;
+        TestDlg dlg;
         ModalAnswerer answer;
         answer.Then([&](QWidget* window) {
             testsupport::TypeText(window, "x");
@@ -207,7 +207,7 @@ TEST_F(DialogFrameworkTest, EscapeAndCloseBoxCancel) {
 }
 
 TEST_F(DialogFrameworkTest, StartStateFocusAndTabOrder) {
-    CTestDlg dlg;
+    TestDlg dlg;
     ModalAnswerer answer;
     answer.Then([&](QWidget* window) {
         EXPECT_FALSE(dlg.GetDlgItem(kHidden)->isVisibleTo(window));
@@ -229,7 +229,7 @@ TEST_F(DialogFrameworkTest, StartStateFocusAndTabOrder) {
 }
 
 TEST_F(DialogFrameworkTest, ArrowKeysAndAccessKeysChooseRadioButtons) {
-    CTestDlg dlg;
+    TestDlg dlg;
     dlg.m_nFirst = 0;
     ModalAnswerer answer;
     answer.Then([&](QWidget* window) {
@@ -258,7 +258,7 @@ TEST_F(DialogFrameworkTest, ArrowKeysAndAccessKeysChooseRadioButtons) {
 }
 
 TEST_F(DialogFrameworkTest, EditsRefuseWhatTheyCannotHold) {
-    CTestDlg dlg;
+    TestDlg dlg;
     ModalAnswerer answer;
     answer.Then([&](QWidget* window) {
         QLineEdit* name = Edit(dlg, kName);
@@ -290,7 +290,7 @@ TEST_F(DialogFrameworkTest, EditsRefuseWhatTheyCannotHold) {
 TEST_F(DialogFrameworkTest, OwnersAndAccessibleNames) {
     QMainWindow frame;
     AfxSetMainWnd(&frame);
-    CTestDlg dlg;
+    TestDlg dlg;
     ModalAnswerer answer;
     answer.Then([&](QWidget* window) {
         EXPECT_EQ(window->parentWidget(), &frame);
@@ -309,13 +309,13 @@ TEST_F(DialogFrameworkTest, OwnersAndAccessibleNames) {
     AfxSetMainWnd(nullptr);
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_NE(services.messages[0].owner, nullptr);
-    EXPECT_NE(services.messages[0].owner, static_cast<void*>(&frame));
+    EXPECT_NE(services.messages[0].owner, platform::WindowHandle(&frame));
 }
 
 // The answering helper itself: a window nobody answers is closed after the timeout and fails the
 // test, instead of hanging it.
 TEST_F(DialogFrameworkTest, AnswererClosesAnUnexpectedWindow) {
-    CTestDlg dlg;
+    TestDlg dlg;
     int result = 0;
     EXPECT_NONFATAL_FAILURE(
         {

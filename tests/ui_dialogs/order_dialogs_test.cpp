@@ -14,6 +14,7 @@
 
 #include "model/order_status.h"
 #include "platform/core/services.h"
+#include "platform/qt/qt_services.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/modal_answerer.h"
 #include "ui/external_order_dlg.h"
@@ -32,12 +33,13 @@ using testsupport::TypeText;
 
 namespace {
 
-// Message boxes as real QMessageBoxes, so a test sees the owner, the icon and the buttons.
+// Message boxes as real QMessageBoxes, as the Qt services show them, so a test sees the owner,
+// the icon and the buttons.
 class BoxServices : public platform::RecordingServices {
   public:
     int MessageBox(const platform::MessageBoxRequest& request) override {
         messages.push_back(request);
-        QMessageBox box(static_cast<QWidget*>(request.owner));
+        QMessageBox box(platform::WidgetOf(request.owner));
         box.setWindowTitle(QString::fromStdString(request.caption));
         box.setText(QString::fromStdString(request.text));
         box.setIcon(request.icon == platform::MessageIcon::Information ? QMessageBox::Information

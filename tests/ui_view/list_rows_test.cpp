@@ -1,9 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "model/order_table.h"
+#include <string>
+#include <vector>
+
+#include "model/order_status.h"
 #include "ui/list_rows.h"
 
 namespace {
+
+std::vector<std::string> CellsOf(const OrderData& order) {
+    const list_rows::RowView row(order);
+    std::vector<std::string> cells;
+    for (int column = 0; column < list_rows::kColumnCount; ++column) {
+        cells.emplace_back(row[static_cast<std::size_t>(column)]);
+    }
+    return cells;
+}
 
 TEST(ListRows, FiveCellTextsOfAnOrder) {
     OrderData order;
@@ -12,12 +24,12 @@ TEST(ListRows, FiveCellTextsOfAnOrder) {
     order.costCentre = "K-7";
     order.effort = -3;
     order.status = 1;
-    EXPECT_EQ(list_rows::RowOf(order),
-              (list_rows::RowTexts{"12", "Dach prüfen", "K-7", "-3", "in Arbeit"}));
+    EXPECT_EQ(CellsOf(order),
+              (std::vector<std::string>{"12", "Dach prüfen", "K-7", "-3", "in Arbeit"}));
     order.effort = 1000;
     order.status = 3;
-    EXPECT_EQ(list_rows::RowOf(order)[3], "1000");
-    EXPECT_EQ(list_rows::RowOf(order)[4], "erledigt");
+    EXPECT_EQ(CellsOf(order)[list_rows::kEffortColumn], "1000");
+    EXPECT_EQ(CellsOf(order)[list_rows::kStatusColumn], "erledigt");
 }
 
 TEST(ListRows, StatusTexts) {
@@ -25,21 +37,8 @@ TEST(ListRows, StatusTexts) {
         {0, "vergeben"}, {1, "in Arbeit"}, {2, "abgenommen"}, {3, "erledigt"}, {4, ""}, {-1, ""},
     };
     for (const auto& [status, text] : cases) {
-        EXPECT_EQ(list_rows::ListStatusText(status), text) << status;
+        EXPECT_EQ(StatusName(status), text) << status;
     }
-}
-
-TEST(ListRows, OccupiedSlotsOnlyFromTheHighestIdDown) {
-    COrderTable table;
-    table.AddInternal(4, "vier", "K", 1, 7);
-    table.AddInternal(0, "null", "K", 1, 7);
-    table.AddInternal(3, "drei", "K", 1, 7);
-    std::vector<std::int32_t> ids;
-    list_rows::ForEachOrderDescending(table, [&ids](const OrderData& o) { ids.push_back(o.id); });
-    EXPECT_EQ(ids, (std::vector<std::int32_t>{4, 3, 0}));
-
-    COrderTable empty;
-    list_rows::ForEachOrderDescending(empty, [](const OrderData&) { FAIL(); });
 }
 
 TEST(ListRows, OrderIdFromTheMarkedRowsFirstCell) {

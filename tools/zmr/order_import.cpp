@@ -154,8 +154,11 @@ class RowImporter {
         }
         const auto status = StatusOf(cells[kStatus]);
         if (!status) {
-            return "Ungültiger Status " + Quoted(cells[kStatus]) +
-                   " (0 bis 3 oder vergeben, in Arbeit, abgenommen, erledigt).";
+            std::string words;
+            for (const char* word : kStatusNames) {
+                words += (words.empty() ? "" : ", ") + std::string(word);
+            }
+            return "Ungültiger Status " + Quoted(cells[kStatus]) + " (0 bis 3 oder " + words + ").";
         }
         for (const auto& [value, name] :
              {std::pair{&title, "Titel"}, std::pair{&costCentre, "Kostenstelle"},

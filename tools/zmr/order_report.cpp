@@ -13,21 +13,6 @@ namespace zmr {
 
 namespace {
 
-// One record for all orders, so that copying the texts out seldom allocates.
-template <class Visit>
-void ForEachOrder(const COrderTable& table, Visit visit) {
-    OrderData data;
-    const std::int32_t last = table.LastIndex();
-    for (std::int32_t id = 0; id <= last; ++id) {
-        if (!table.IsFree(id)) {
-            // GetData of an internal order leaves company as it was.
-            data.company.clear();
-            table.GetData(id, data);
-            visit(data);
-        }
-    }
-}
-
 constexpr std::size_t kColumns = 8;
 const std::array<const char*, kColumns>& kHeadings = kCsvHeadings;
 // Numbers stand right-aligned.
@@ -84,7 +69,7 @@ void WriteTable(const COrderTable& table, BufferedWriter& out) {
         widths[c] = DisplayWidth(kHeadings[c]);
     }
     std::size_t count = 0;
-    ForEachOrder(table, [&](const OrderData& data) {
+    table.ForEachOrderAscending([&](const OrderData& data) {
         const auto cells = Cells(data);
         for (std::size_t c = 0; c < kColumns; ++c) {
             widths[c] = std::max(widths[c], DisplayWidth(cells[c]));
@@ -94,7 +79,7 @@ void WriteTable(const COrderTable& table, BufferedWriter& out) {
     std::array<std::string, kColumns> headings;
     std::copy(kHeadings.begin(), kHeadings.end(), headings.begin());
     WriteRow(headings, widths, out);
-    ForEachOrder(table, [&](const OrderData& data) { WriteRow(Cells(data), widths, out); });
+    table.ForEachOrderAscending([&](const OrderData& data) { WriteRow(Cells(data), widths, out); });
     out << '\n'
         << (count == 1 ? std::string("1 Auftrag") : std::to_string(count) + " Aufträge")
         << ", verbleibendes Budget " << table.RemainingBudget() << '\n';
@@ -105,7 +90,7 @@ void WriteJson(const COrderTable& table, int budgetMessages,
     std::string& json = out.Buffer();
     json.append("{\"orders\":[");
     bool first = true;
-    ForEachOrder(table, [&](const OrderData& data) {
+    table.ForEachOrderAscending([&](const OrderData& data) {
         if (!first) {
             json.push_back(',');
         }
@@ -164,7 +149,7 @@ void WriteCsv(const COrderTable& table, const CsvOptions& options, BufferedWrite
     const auto guarded = [&](const std::string& value) {
         return options.guardFormulas && NeedsFormulaGuard(value);
     };
-    ForEachOrder(table, [&](const OrderData& data) {
+    table.ForEachOrderAscending([&](const OrderData& data) {
         // Numbers go through the quoting as well, so that even a digit or "-" as the
         // delimiter reads back unambiguously. They are never guarded: -3 stays a number.
         const std::array<std::string, kColumns> fields = {platform::DecimalText(data.id),

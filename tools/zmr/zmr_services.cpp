@@ -43,7 +43,7 @@ std::string MessageLine(std::string_view text) {
            Joined(text.substr(to));
 }
 
-int ZmrServices::MessageBox(const platform::MessageBoxRequest& request) {
+std::string ZmrServices::Line(const platform::MessageBoxRequest& request, int answer) {
     const bool refusal = request.text == COrderTable::kBudgetMessage;
     if (refusal) {
         ++budgetMessages;
@@ -55,23 +55,11 @@ int ZmrServices::MessageBox(const platform::MessageBoxRequest& request) {
         line += " (Auftrags-ID " + platform::DecimalText(r.id) + " in Datensatz " +
                 platform::DecimalText(r.record) + ")";
     }
-    const int answer = platform::DefaultAnswer(request.buttons);
     if (request.buttons != platform::MessageButtons::Ok) {
         // Nobody can answer here: say which answer was taken.
         line += answer == platform::IDYES ? " Ja." : " Nein.";
     }
-    line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), errors);
-    std::fflush(errors);
-    return answer;
-}
-
-std::optional<std::string> ZmrServices::GetOpenFileName(const platform::FileDialogRequest&) {
-    return std::nullopt;
-}
-
-std::optional<std::string> ZmrServices::GetSaveFileName(const platform::FileDialogRequest&) {
-    return std::nullopt;
+    return line;
 }
 
 }  // namespace zmr

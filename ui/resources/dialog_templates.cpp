@@ -1,5 +1,6 @@
 #include "ui/resources/dialog_templates.h"
 
+#include "model/order_status.h"
 #include "platform/core/services.h"
 
 using platform::ControlKind;
@@ -138,13 +139,14 @@ const platform::DialogTemplate& StatusTemplate() {
         kFont,
         kPointSize,
         {
-            {ControlKind::AutoRadioButton, IDC_STATUS_ASSIGNED, "vergeben", 20, 21, 46, 10,
-             WS_GROUP | WS_TABSTOP},
-            {ControlKind::AutoRadioButton, IDC_STATUS_IN_PROGRESS, "in Arbeit", 20, 43, 41, 10,
-             WS_TABSTOP},
-            {ControlKind::AutoRadioButton, IDC_STATUS_ACCEPTED, "abgenommen", 20, 64, 59, 10,
-             WS_TABSTOP},
-            {ControlKind::AutoRadioButton, IDC_STATUS_DONE, "erledigt", 20, 85, 39, 10, WS_TABSTOP},
+            {ControlKind::AutoRadioButton, IDC_STATUS_ASSIGNED, kStatusNames[StatusAssigned], 20,
+             21, 46, 10, WS_GROUP | WS_TABSTOP},
+            {ControlKind::AutoRadioButton, IDC_STATUS_IN_PROGRESS, kStatusNames[StatusInProgress],
+             20, 43, 41, 10, WS_TABSTOP},
+            {ControlKind::AutoRadioButton, IDC_STATUS_ACCEPTED, kStatusNames[StatusAccepted], 20,
+             64, 59, 10, WS_TABSTOP},
+            {ControlKind::AutoRadioButton, IDC_STATUS_DONE, kStatusNames[StatusDone], 20, 85, 39,
+             10, WS_TABSTOP},
             {ControlKind::DefPushButton, platform::IDOK, "OK", 90, 39, 45, 14,
              WS_GROUP | WS_TABSTOP},
             {ControlKind::PushButton, platform::IDCANCEL, "Abbrechen", 90, 59, 45, 14, WS_TABSTOP},
