@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "model/large_blocks.h"
+#include "platform/core/large_blocks.h"
 #include "platform/core/services.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::uint32_t TextLength(std::string_view text) {
 
 COrderTable::Page COrderTable::Page::Make() {
     Page page;
-    page.block = AllocateLargeBlock(sizeof(Record) * kPageSize);
+    page.block = platform::AllocateLargeBlock(sizeof(Record) * kPageSize);
     std::uninitialized_value_construct_n(page.Records(), kPageSize);
     page.states = std::make_unique<std::uint8_t[]>(kPageSize);
     return page;
@@ -176,7 +176,7 @@ void COrderTable::PurgeDone() {
         std::vector<Page>().swap(pages);
         texts.Clear();
         // The memory of a dropped document goes back to the system, not only to the heap.
-        ReleaseFreedMemory();
+        platform::ReleaseFreedMemory();
     } else if (texts.IsWasteful()) {
         CompactTexts();
     }

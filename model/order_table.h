@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "model/budget.h"
-#include "model/large_blocks.h"
 #include "model/order_data.h"
 #include "model/order_status.h"
 #include "model/slot_masks.h"
 #include "model/text_arena.h"
+#include "platform/core/large_blocks.h"
 
 // The whole model of a document: the budget and a growable array of order slots whose index is
 // the order ID. The table is the only owner of its orders. An order is kept as a fixed record
@@ -128,7 +128,7 @@ class COrderTable {
 
       private:
         Record* Records() { return reinterpret_cast<Record*>(block.get()); }
-        LargeBlock block;
+        platform::LargeBlock block;
         std::unique_ptr<std::uint8_t[]> states;
     };
 

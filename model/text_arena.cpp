@@ -21,7 +21,7 @@ char* TextArena::Allocate(std::size_t size) {
             chunks.empty() ? kFirstChunk : std::min(chunks.back().size * 2, kLargestChunk);
         // A text larger than a chunk gets a chunk of its own.
         const std::size_t chunkSize = std::max(size, grown);
-        chunks.push_back(Chunk{AllocateLargeBlock(chunkSize), chunkSize, 0});
+        chunks.push_back(Chunk{platform::AllocateLargeBlock(chunkSize), chunkSize, 0});
     }
     Chunk& chunk = chunks.back();
     char* text = chunk.bytes.get() + chunk.used;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/large_blocks.h"
+#include "platform/core/large_blocks.h"
 
 // The texts of many orders back to back in a few large chunks, instead of a heap block per
 // text. A text stays where it is until Clear or a compaction; texts that are no longer used
@@ -34,7 +34,7 @@ class TextArena {
 
   private:
     struct Chunk {
-        LargeBlock bytes;
+        platform::LargeBlock bytes;
         std::size_t size = 0;
         std::size_t used = 0;
     };

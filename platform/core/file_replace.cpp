@@ -11,6 +11,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 #ifdef __linux__
 #include <sys/xattr.h>
 #endif
@@ -61,8 +64,7 @@ bool SyncHandle(int handle) {
 #ifndef _WIN32
     return ::fsync(handle) == 0;
 #else
-    (void)handle;
-    return true;
+    return ::_commit(handle) == 0;  // FlushFileBuffers
 #endif
 }
 
@@ -90,6 +92,7 @@ bool AttributeNames(const QByteArray& path, std::vector<char>& names) {
 }
 #endif
 
+#ifndef _WIN32
 // Gives the freshly written copy every extended attribute of the file it replaces; false when
 // one cannot be carried over.
 bool CopyAttributes(const QString& from, int handle) {
@@ -121,6 +124,7 @@ bool CopyAttributes(const QString& from, int handle) {
     return true;
 #endif
 }
+#endif
 
 // Owner and group first (a change of owner clears set-ID bits), then the attributes (an ACL
 // sets the group bits from its mask), then the exact mode. False when the saving user may not

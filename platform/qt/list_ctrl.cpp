@@ -149,6 +149,11 @@ bool CListCtrl::SetColumnWidth(int column, int width) {
     if (column < 0 || column >= GetColumnCount()) {
         return false;
     }
+    // The header's own minimum is the font's widest letter plus margins, which with some fonts
+    // (Windows' among them) is wider than a narrow column asked for here.
+    if (width >= 0 && width < header()->minimumSectionSize()) {
+        header()->setMinimumSectionSize(width);
+    }
     header()->resizeSection(column, width);
     return true;
 }

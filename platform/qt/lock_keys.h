@@ -8,7 +8,7 @@ struct LockKeyState {
     bool scroll = false;
 };
 
-// The lock keys' lights where the window system tells them (X11); all off elsewhere.
+// The lock keys as the window system tells them (Windows, X11); all off elsewhere.
 LockKeyState ReadLockKeys();
 
 }  // namespace platform

@@ -48,7 +48,10 @@ std::unique_ptr<QSettings> OpenUserSettings(const std::string& organisation,
                                             const std::string& application, std::string& problem) {
 #ifdef _WIN32
     problem.clear();
-    return std::make_unique<QSettings>(ToQt(organisation), ToQt(application));
+    // The registry, unless the default format has been set to files (as the tests do: a
+    // redirected HOME does not cover the registry).
+    return std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
+                                       ToQt(organisation), ToQt(application));
 #else
     return OpenSettings(SettingsFileName(organisation, application), problem);
 #endif

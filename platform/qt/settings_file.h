@@ -18,7 +18,8 @@ QString SettingsFileName(const std::string& organisation, const std::string& app
 // then neither read nor overwritten).
 std::unique_ptr<QSettings> OpenSettings(const QString& fileName, std::string& problem);
 
-// The per-user settings of an application: on Windows the registry as always, elsewhere
+// The per-user settings of an application: on Windows the registry as always (or files of
+// QSettings' default format, where that has been set), elsewhere
 // OpenSettings on SettingsFileName.
 std::unique_ptr<QSettings> OpenUserSettings(const std::string& organisation,
                                             const std::string& application, std::string& problem);

@@ -27,7 +27,7 @@ namespace {
 class WindowAccessTest : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings("Local AppWizard-Generated Applications", "Zelmora").clear();
+        testsupport::AppSettings()->clear();
         app = std::make_unique<CZelmoraApp>();
         ASSERT_TRUE(app->InitInstance());
         frame = static_cast<CMainFrame*>(app->GetMainWnd());

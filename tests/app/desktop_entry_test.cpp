@@ -26,7 +26,7 @@ QList<QByteArray> EntryLines(const QString& id) {
 // program's start names the application after its title.
 TEST(DesktopEntry, TheWindowNamesTheEntryThePackageInstalls) {
     testsupport::GuiApplication();
-    QSettings("Local AppWizard-Generated Applications", "Zelmora").clear();
+    testsupport::AppSettings()->clear();
     RecordingServices services;
     const ScopedServices installed(services);
     CZelmoraApp app;

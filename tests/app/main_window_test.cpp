@@ -60,9 +60,7 @@ struct Order {
 
 class MainWindowTest : public testing::Test {
   protected:
-    void SetUp() override {
-        QSettings("Local AppWizard-Generated Applications", "Zelmora").clear();
-    }
+    void SetUp() override { testsupport::AppSettings()->clear(); }
 
     void TearDown() override { Stop(); }
 
@@ -263,9 +261,12 @@ TEST_F(MainWindowTest, EveryAcceleratorReachesItsCommand) {
         QTest::keyClick(frame, static_cast<Qt::Key>(accel.key), accel.modifiers);
         EXPECT_EQ(sent.count(), 1) << accel.command;
     }
-    // Open and Save of an untitled document asked for a name; printing showed its dialog.
+    // Open and Save of an untitled document asked for a name; printing showed its dialog (on
+    // Windows the system's own, which is no Qt widget for the closer to see).
     EXPECT_EQ(services.fileDialogs.size(), 2u);
+#ifndef Q_OS_WIN
     EXPECT_NE(std::find(closer.seen.begin(), closer.seen.end(), "QPrintDialog"), closer.seen.end());
+#endif
 }
 
 TEST_F(MainWindowTest, EditAndPaneKeysChangeNothingAlsoInTheList) {
@@ -502,8 +503,7 @@ TEST_F(MainWindowTest, RecentFilesKeepAtMostFourAcrossARestart) {
 // still shows the start of the name and its extension.
 TEST_F(MainWindowTest, AVeryLongRecentFileNameKeepsTheFileMenuInsideTheScreen) {
     const QString name = QString(250, QLatin1Char('n')) + ".zmr";
-    QSettings("Local AppWizard-Generated Applications", "Zelmora")
-        .setValue("Recent File List/File1", "/daten/" + name);
+    testsupport::AppSettings()->setValue("Recent File List/File1", "/daten/" + name);
     Start();
     const QString text = Action(ID_FILE_MRU_FILE1)->text();
     EXPECT_TRUE(text.startsWith("&1 nnn")) << text.toStdString();

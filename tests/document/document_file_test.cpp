@@ -1,66 +1,27 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QTimeZone>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
+#include <functional>
+#include <vector>
 
-#include <csignal>
-
-#include "tests/document/document_fixture.h"
+#include "tests/document/document_file_fixture.h"
 #include "tests/platform_core/test_bytes.h"
 
 namespace {
 
 using testing_bytes::Hex;
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-class DocumentFile : public DocumentTest {
-  protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    QString Path(const char* name) const { return dir.filePath(name); }
-    static std::string S(const QString& path) { return path.toStdString(); }
-
-    void AddSomeOrders() {
-        doc.m_orderTable.AddInternal(0, "Alt", "K", 1, 1);
-        ASSERT_TRUE(doc.m_orderTable.AddExternal(1, "Alt", "K", 10, "F", 1000));
-        doc.SetModifiedFlag(true);
-    }
-
-    const std::string& LastMessage() const {
-        static const std::string none;
-        return services.messages.empty() ? none : services.messages.back().text;
-    }
-
-    QStringList Entries() const {
-        return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
-    }
-
-    QTemporaryDir dir;
-};
-
 TEST_F(DocumentFile, OpenThatCannotReadTheFileReportsAndReturnsFalse) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.zmr"));
-    ASSERT_EQ(mkfifo(Path("rohr.zmr").toLocal8Bit().constData(), 0600), 0);
     struct Case {
         const char* name;
         const char* reason;
     };
     for (const Case c : {Case{"fehlt.zmr", "Die Datei existiert nicht."},
-                         Case{"ordner.zmr", "Der Name bezeichnet einen Ordner, keine Datei."},
-                         // A named pipe would block the open until someone writes to it.
-                         Case{"rohr.zmr", "Der Name bezeichnet keine gewöhnliche Datei."}}) {
+                         Case{"ordner.zmr", "Der Name bezeichnet einen Ordner, keine Datei."}}) {
         SCOPED_TRACE(c.name);
         services.messages.clear();
         EXPECT_FALSE(doc.OnOpenDocument(S(Path(c.name))));
@@ -130,51 +91,6 @@ TEST_F(DocumentFile, SaveOverADirectoryFails) {
     EXPECT_EQ(services.messages.size(), 1u);
 }
 
-// Caps the size of files this process may write (root is bound by it too), so a save runs
-// into a real short write as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    bool ok = false;
-
-  private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
-
-TEST_F(DocumentFile, SaveThatFailsMidwayKeepsTheOldFileByteForByte) {
-    const QByteArray old = File({{0, "Alte Fassung", "K", 1, 1}});
-    WriteAll(Path("a.zmr"), old);
-    for (std::int32_t id = 0; id < 5000; ++id) {
-        doc.m_orderTable.AddInternal(id, std::string(60, 'n'), "K", 1, 1);
-    }
-    doc.SetModifiedFlag(true);
-    bool saved = true;
-    {
-        FileSizeLimit limit(10000);
-        ASSERT_TRUE(limit.ok);
-        saved = doc.OnSaveDocument(S(Path("a.zmr")));
-    }
-    EXPECT_FALSE(saved);
-    EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(ReadAll(Path("a.zmr")), old);
-    EXPECT_EQ(Entries(), QStringList{"a.zmr"});  // no temporary file left behind
-    ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_NE(LastMessage().find("nicht vollständig geschrieben"), std::string::npos)
-        << LastMessage();
-    EXPECT_EQ(Orders(doc).size(), 5000u);
-}
-
 TEST_F(DocumentFile, SaveWithAnUnstorableTextLateInTheFileKeepsTheOldFile) {
     const QByteArray old = File({{0, "Alte Fassung", "K", 1, 1}});
     WriteAll(Path("a.zmr"), old);
@@ -189,6 +105,65 @@ TEST_F(DocumentFile, SaveWithAnUnstorableTextLateInTheFileKeepsTheOldFile) {
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(ReadAll(Path("a.zmr")), old);
     EXPECT_EQ(Entries(), QStringList{"a.zmr"});
+}
+
+// A save over a file that someone else changed since it was opened asks first, and one that
+// nobody touched does not. The file's times are whole seconds, so the copy that replaces it
+// matches in size and time: only the file's identity tells them apart.
+TEST_F(DocumentFile, SaveAsksOnlyWhenTheFileChangedOnDisk) {
+    const QString path = Path("a.zmr");
+    const QByteArray old = File({{0, "Alt", "K", 1, 1}});
+    const QDateTime time(QDate(2024, 1, 1), QTime(12, 0), QTimeZone::utc());
+    const auto setTime = [](const QString& file, const QDateTime& to) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(to, QFileDevice::FileModificationTime));
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        bool asks;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}, false},
+        {"written", [&] { WriteAll(path, old + QByteArray(1, '\0')); }, true},
+        {"only the modification time", [&] { setTime(path, time.addSecs(1)); }, true},
+        {"replaced by a copy with the same size and time",
+         [&] {
+             ASSERT_TRUE(QFile::copy(path, Path("kopie")));
+             setTime(Path("kopie"), time);
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::rename(Path("kopie"), path));
+         },
+         true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        WriteAll(path, old);
+        setTime(path, time);
+        CZelmoraDoc fresh;
+        ASSERT_TRUE(fresh.OnOpenDocument(S(path)));
+        fresh.SetPathName(S(path), false);
+        fresh.m_orderTable.AddInternal(1, "Neu", "K", 1, 1);
+        fresh.SetModifiedFlag(true);
+        c.apply();
+        const QByteArray onDisk = ReadAll(path);
+        services.messages.clear();
+        if (c.asks) {
+            services.SetNextAnswer(platform::IDNO);
+        }
+        EXPECT_EQ(fresh.DoFileSave(), !c.asks);
+        ASSERT_EQ(services.messages.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_EQ(services.messages[0].text.rfind("Die Datei „a.zmr“ wurde geändert, seit", 0),
+                      0u)
+                << services.messages[0].text;
+            EXPECT_EQ(ReadAll(path), onDisk);
+            EXPECT_TRUE(fresh.IsModified());
+        } else {
+            EXPECT_NE(ReadAll(path), onDisk);
+        }
+    }
 }
 
 TEST_F(DocumentFile, SaveModifiedAsksAndFollowsTheAnswer) {

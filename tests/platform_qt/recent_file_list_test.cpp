@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -13,6 +14,12 @@ using platform::CRecentFileList;
 namespace {
 
 using Paths = std::vector<std::string>;
+
+// A rooted path of the tests as this system writes it: "/arbeit" is "C:\\arbeit" on Windows.
+std::string Rooted(const std::string& path) {
+    return QDir::toNativeSeparators(QDir::rootPath() + QString::fromStdString(path).mid(1))
+        .toStdString();
+}
 
 TEST(RecentFileList, NewestFirstWithoutRepeatsAndAtMostItsSize) {
     CRecentFileList list("Recent File List", "File%d", 4);
@@ -55,12 +62,14 @@ TEST(RecentFileList, MenuTextsAreNumberedShortAndShowAmpersands) {
     const QFontMetrics metrics(QApplication::font("QMenu"));
     const int wide = 10000;
     CRecentFileList list("Recent File List", "File%d", 4);
-    list.Add("/home/anna/Dokumente/Projekte/Sehr/Tief/Verschachtelt/auftraege.zmr");
-    list.Add("/arbeit/A&B.zmr");
-    EXPECT_EQ(list.MenuText(0, "/arbeit", metrics, wide), "&1 A&&B.zmr");
-    EXPECT_EQ(list.MenuText(0, "/anderswo", metrics, wide), "&1 /arbeit/A&&B.zmr");
-    EXPECT_EQ(list.MenuText(1, "/arbeit", metrics, wide), "&2 /home/.../auftraege.zmr");
-    EXPECT_EQ(list.MenuText(2, "/", metrics, wide), "");
+    list.Add(Rooted("/home/anna/Dokumente/Projekte/Sehr/Tief/Verschachtelt/auftraege.zmr"));
+    list.Add(Rooted("/arbeit/A&B.zmr"));
+    EXPECT_EQ(list.MenuText(0, Rooted("/arbeit"), metrics, wide), "&1 A&&B.zmr");
+    EXPECT_EQ(list.MenuText(0, Rooted("/anderswo"), metrics, wide),
+              "&1 " + Rooted("/arbeit/A&&B.zmr"));
+    EXPECT_EQ(list.MenuText(1, Rooted("/arbeit"), metrics, wide),
+              "&2 " + Rooted("/home/.../auftraege.zmr"));
+    EXPECT_EQ(list.MenuText(2, Rooted("/"), metrics, wide), "");
 }
 
 // A file name that no shortening of folders makes short enough: the entry loses letters from
@@ -71,8 +80,8 @@ TEST(RecentFileList, AVeryLongFileNameIsElidedToTheMenuWidth) {
     const int width = metrics.horizontalAdvance(QString(40, QLatin1Char('x')));
     CRecentFileList list("Recent File List", "File%d", 4);
     const std::string name = "Bericht" + std::string(300, 'n') + "&Ende.zmr";
-    list.Add("/daten/" + name);
-    const QString text = QString::fromStdString(list.MenuText(0, "/daten", metrics, width));
+    list.Add(Rooted("/daten/" + name));
+    const QString text = QString::fromStdString(list.MenuText(0, Rooted("/daten"), metrics, width));
     EXPECT_TRUE(text.startsWith("&1 Bericht")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("&&Ende.zmr")) << text.toStdString();
     EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString();

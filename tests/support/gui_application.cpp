@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <memory>
+#include <string>
+
+#include "platform/qt/settings_file.h"
 
 namespace testsupport {
 
@@ -38,9 +41,13 @@ QApplication& GuiApplication() {
     if (Application() == nullptr) {
         Home() = std::make_unique<QTemporaryDir>();
         const QByteArray path = Home()->path().toLocal8Bit();
-        ::setenv("HOME", path.constData(), 1);
-        ::setenv("XDG_CONFIG_HOME", (path + "/config").constData(), 1);
+        qputenv("HOME", path);
+        qputenv("XDG_CONFIG_HOME", path + "/config");
         QStandardPaths::setTestModeEnabled(true);
+        // HOME does not cover the registry, where Windows keeps settings: every system's
+        // settings go to an INI file in the temporary folder.
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Home()->path() + "/config");
         static int argc = 1;
         static char name[] = "zelmora-test";
         static char* argv[] = {name, nullptr};
@@ -48,6 +55,15 @@ QApplication& GuiApplication() {
         testing::AddGlobalTestEnvironment(new ApplicationEnvironment);  // gtest takes ownership
     }
     return *Application();
+}
+
+std::unique_ptr<QSettings> AppSettings() {
+    GuiApplication();  // the temporary home first
+    std::string problem;
+    auto settings =
+        platform::OpenUserSettings("Local AppWizard-Generated Applications", "Zelmora", problem);
+    EXPECT_NE(settings, nullptr) << problem;
+    return settings;
 }
 
 }  // namespace testsupport

@@ -11,7 +11,7 @@ using testsupport::TypeText;
 namespace ordercommands {
 
 void OrderCommandsTest::SetUp() {
-    QSettings("Local AppWizard-Generated Applications", "Zelmora").clear();
+    testsupport::AppSettings()->clear();
 }
 
 void OrderCommandsTest::TearDown() {

@@ -1,11 +1,11 @@
 // zmr: shows, exports, imports and re-saves Zelmora documents from the command line.
-#include <QFile>
 #include <QtGlobal>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/core/console.h"
 #include "tools/zmr/command_line.h"
 #include "tools/zmr/commands.h"
 #include "tools/zmr/terminal_text.h"
@@ -21,11 +21,8 @@ void DropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 int main(int argc, char* argv[]) {
     qInstallMessageHandler(DropQtMessage);
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        // File names as the system gives them, in the program's UTF-8.
-        args.push_back(QFile::decodeName(argv[i]).toStdString());
-    }
+    platform::PrepareConsoleStreams();
+    const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
     const zmr::ParseResult parsed = zmr::ParseCommandLine(args);
     if (!parsed.invocation) {
         // The error may quote an argument: its control characters are shown, not sent.

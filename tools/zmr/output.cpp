@@ -2,11 +2,7 @@
 
 #include <charconv>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/core/console.h"
 
 namespace zmr {
 
@@ -14,18 +10,10 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1 << 20;
 
-bool IsTerminalStream(std::FILE* stream) {
-#ifdef _WIN32
-    return _isatty(_fileno(stream)) != 0;
-#else
-    return isatty(fileno(stream)) != 0;
-#endif
-}
-
 }  // namespace
 
 BufferedWriter::BufferedWriter(std::FILE* stream)
-    : stream(stream), terminal(IsTerminalStream(stream)) {
+    : stream(stream), terminal(platform::IsTerminal(stream)) {
     buffer.reserve(kFlushAt + 4096);
 }
 

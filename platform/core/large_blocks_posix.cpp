@@ -1,4 +1,4 @@
-#include "model/large_blocks.h"
+#include "platform/core/large_blocks.h"
 
 #include <cstdlib>
 #include <new>
@@ -9,6 +9,8 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+
+namespace platform {
 
 namespace {
 
@@ -47,3 +49,5 @@ void ReleaseFreedMemory() {
     malloc_trim(0);
 #endif
 }
+
+}  // namespace platform

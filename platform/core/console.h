@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Sets up the standard streams of a command-line program: output and errors in binary mode, so
+// the bytes written are the bytes that arrive (no CR put before each LF), and a Windows console
+// showing UTF-8, the encoding the program writes its German texts in. Nothing to do on POSIX.
+void PrepareConsoleStreams();
+
+// The program's arguments after its name, in UTF-8, as the system's own (wide, on Windows)
+// command line has them: a file name outside the narrow code page arrives intact.
+std::vector<std::string> ProgramArguments(int argc, char* argv[]);
+
+// Whether the stream goes to a terminal (a console window on Windows), where control
+// characters would act instead of being shown.
+bool IsTerminal(std::FILE* stream);
+
+}  // namespace platform
