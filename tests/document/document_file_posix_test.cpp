@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "tests/document/document_file_fixture.h"
+#include "tests/support/document_file_fixture.h"
 
 namespace {
 

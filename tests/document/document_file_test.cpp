@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "tests/document/document_file_fixture.h"
-#include "tests/platform_core/test_bytes.h"
+#include "tests/support/document_file_fixture.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -19,16 +18,6 @@
 extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
 
 namespace faults {
-
-QByteArray FromHex(const char* hex) {
-    QByteArray compact;
-    for (const char* p = hex; *p != '\0'; ++p) {
-        if (std::isspace(static_cast<unsigned char>(*p)) == 0) {
-            compact.append(*p);
-        }
-    }
-    return QByteArray::fromHex(compact);
-}
 
 void AddOrders(CZelmoraDoc& doc, std::int32_t count, std::int32_t firstId, const std::string& tag) {
     for (std::int32_t k = 0; k < count; ++k) {

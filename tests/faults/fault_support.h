@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "document/zelmora_doc.h"
+#include "tests/support/test_bytes.h"
 
 namespace faults {
 
-// "01 00 00 00 ff" → bytes; white space between the pairs is ignored.
-QByteArray FromHex(const char* hex);
+using testing_bytes::Hex;
 
 // Adds count orders with IDs firstId, firstId + 1, ...: internal and external alternately,
 // with umlauts in the texts; externals cost 1 a day, so up to 300000 orders fit the budget.

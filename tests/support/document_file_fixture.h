@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/document/document_fixture.h"
+#include "tests/support/document_fixture.h"
 
 // A document that opens and saves real files in a temporary folder of its own.
 
