@@ -57,7 +57,7 @@ TEST_F(DocumentFile, SaveThatFailsMidwayKeepsTheOldFileByteForByte) {
     }
     EXPECT_FALSE(saved);
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(ReadAll(Path("a.zmr")), old);
+    EXPECT_EQ(ReadFileBytes(Path("a.zmr")), old);
     EXPECT_EQ(Entries(), QStringList{"a.zmr"});  // no temporary file left behind
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_NE(LastMessage().find("nicht vollständig geschrieben"), std::string::npos)

@@ -45,20 +45,6 @@ QByteArray SavedBytes(CZelmoraDoc& doc) {
     return bytes;
 }
 
-QByteArray ReadFileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
-
-bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
 std::vector<std::string> FolderEntries(const QString& folder) {
     std::vector<std::string> names;
     const QStringList entries = QDir(folder).entryList(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/zelmora_doc.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/test_bytes.h"
 
 namespace faults {
@@ -24,8 +25,8 @@ void AddOrders(CZelmoraDoc& doc, std::int32_t count, std::int32_t firstId = 0,
 // What a save of the document writes.
 QByteArray SavedBytes(CZelmoraDoc& doc);
 
-QByteArray ReadFileBytes(const QString& path);
-bool WriteFileBytes(const QString& path, const QByteArray& bytes);
+using testing_bytes::ReadFileBytes;
+using testing_bytes::WriteFileBytes;
 // Names in a folder, "." and ".." left out.
 std::vector<std::string> FolderEntries(const QString& folder);
 
