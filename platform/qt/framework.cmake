@@ -6,6 +6,7 @@ list(APPEND ZELMORA_PLATFORM_QT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/doc_template.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_wnd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/list_ctrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/list_ctrl_rows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/list_model.cpp
     ${CMAKE_CURRENT_LIST_DIR}/menu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qt_services.cpp
