@@ -363,7 +363,18 @@ class PaintedFirstCells : public QStyledItemDelegate {
     }
 };
 
-// A list of many rows, filled as the view fills it: redraw off, one reset.
+// Rows numbered 0, 1, 2, ... in their first cell, read when shown.
+class NumberedRows : public platform::ListRowSource {
+  public:
+    int CellCount() const override { return 1; }
+    void Cell(std::size_t row, int column, std::string& text) const override {
+        (void)column;
+        text = std::to_string(row);
+    }
+};
+
+// A list of many rows, filled as the view fills it: redraw off, the rows from a source, one
+// reset.
 class LongListTest : public ListCtrlTest {
   protected:
     static constexpr int kRows = 100000;
@@ -371,9 +382,8 @@ class LongListTest : public ListCtrlTest {
     void SetUp() override {
         ListCtrlTest::SetUp();
         list.SetRedraw(false);
-        for (int i = 0; i < kRows; ++i) {
-            list.InsertItem(i, std::to_string(i));
-        }
+        list.DeleteAllItems();
+        list.Model().AppendSourceRows(&numbers, kRows);
         list.SetRedraw(true);
         QApplication::processEvents();
         rowHeight = list.rowHeight(0);
@@ -382,6 +392,8 @@ class LongListTest : public ListCtrlTest {
         visible = list.viewport()->height() / rowHeight;
         ASSERT_GT(visible, 3);
     }
+    // The rows go before their source.
+    void TearDown() override { list.DeleteAllItems(); }
 
     // The first cells of one paint of the whole viewport.
     std::vector<std::string> Paint() {
@@ -400,6 +412,7 @@ class LongListTest : public ListCtrlTest {
         return texts;
     }
 
+    NumberedRows numbers;
     int rowHeight = 0;
     int visible = 0;
 };
