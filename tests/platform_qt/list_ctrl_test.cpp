@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -352,13 +353,18 @@ TEST_F(ListCtrlTest, ChangingTheCurrentRowRepaintsBothRowsCompletely) {
 }
 
 // Records the first cells the list paints, top to bottom, by their texts.
+struct PaintedCells {
+    std::vector<std::string> texts;
+    std::map<std::string, QStyle::State> states;  // by text
+};
 class PaintedFirstCells : public QStyledItemDelegate {
   public:
-    mutable std::vector<std::string> texts;
+    mutable PaintedCells cells;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        texts.push_back(index.data().toString().toStdString());
+        cells.texts.push_back(index.data().toString().toStdString());
+        cells.states[cells.texts.back()] = option.state;
         QStyledItemDelegate::paint(painter, option, index);
     }
 };
@@ -396,12 +402,17 @@ class LongListTest : public ListCtrlTest {
     void TearDown() override { list.DeleteAllItems(); }
 
     // The first cells of one paint of the whole viewport.
-    std::vector<std::string> Paint() {
+    std::vector<std::string> Paint() { return Recorded().texts; }
+
+    // The style state each first cell in view is painted with, by its text.
+    std::map<std::string, QStyle::State> PaintedStates() { return Recorded().states; }
+
+    PaintedCells Recorded() {
         PaintedFirstCells recorder;
         list.setItemDelegateForColumn(0, &recorder);
         list.viewport()->repaint();
         list.setItemDelegateForColumn(0, nullptr);
-        return recorder.texts;
+        return recorder.cells;
     }
 
     static std::vector<std::string> Numbers(int first, int count) {
@@ -512,6 +523,71 @@ TEST_F(ListCtrlTest, ColumnFitsItsTextsWhenAskedTo) {
     const int text = list.fontMetrics().horizontalAdvance(QStringLiteral("Ein recht langer Titel"));
     EXPECT_GE(list.GetColumnWidth(1), text);
     EXPECT_LE(list.GetColumnWidth(1), text + 4 * list.fontMetrics().height());
+}
+
+// Each row is painted as the user left it: the selected row highlighted and, while the list has
+// the focus, current; the row under the mouse hovered; every other row plain.
+TEST_F(LongListTest, RowsArePaintedWithTheirSelectionFocusAndHover) {
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    list.scrollTo(list.model()->index(50000, 0), QAbstractItemView::PositionAtTop);
+    // Current in the first column: the cell the recorder sees.
+    list.setCurrentIndex(list.model()->index(50003, 0));
+    list.setFocus();
+    ASSERT_TRUE(list.hasFocus());
+    const QPointF onRow(5, 5 * rowHeight + rowHeight / 2);
+    QHoverEvent hover(QEvent::HoverMove, onRow, list.viewport()->mapToGlobal(onRow), onRow);
+    QApplication::sendEvent(list.viewport(), &hover);
+
+    const std::map<std::string, QStyle::State> states = PaintedStates();
+    ASSERT_EQ(states.size(), Paint().size());
+    for (const auto& [text, state] : states) {
+        EXPECT_EQ((state & QStyle::State_Selected) != 0, text == "50003") << text;
+        EXPECT_EQ((state & QStyle::State_HasFocus) != 0, text == "50003") << text;
+        EXPECT_EQ((state & QStyle::State_MouseOver) != 0, text == "50005") << text;
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(list.viewport(), &leave);
+    EXPECT_EQ(PaintedStates().at("50005") & QStyle::State_MouseOver, 0);
+}
+
+// Where the style scrolls by pixels, the bar counts pixels and the top row may be cut; the rows
+// are still placed by their height alone.
+TEST_F(LongListTest, ScrollingByPixelsPlacesRowsByTheirHeight) {
+    list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QScrollBar* bar = list.verticalScrollBar();
+    const int height = list.viewport()->height();
+    EXPECT_EQ(bar->maximum(), kRows * rowHeight - height);
+
+    list.scrollTo(list.model()->index(50000, 0), QAbstractItemView::PositionAtTop);
+    EXPECT_EQ(bar->value(), 50000 * rowHeight);
+    bar->setValue(bar->value() + rowHeight / 2);
+    EXPECT_EQ(list.rowAt(0), 50000);
+    EXPECT_EQ(list.rowViewportPosition(50001), rowHeight - rowHeight / 2);
+    EXPECT_EQ(Paint().front(), "50000");
+
+    // A row below the view comes in with its lower edge at the bottom, as does the last row.
+    list.scrollTo(list.model()->index(50100, 0));
+    EXPECT_EQ(list.rowViewportPosition(50100) + rowHeight, height);
+    list.scrollToBottom();
+    EXPECT_EQ(list.rowViewportPosition(kRows - 1) + rowHeight, height);
+    EXPECT_EQ(Paint().back(), std::to_string(kRows - 1));
+}
+
+// A cell partly out of view sideways is scrolled in when it becomes current, and the first
+// column comes back with a cell of its own.
+TEST_F(ListCtrlTest, CellsScrollIntoViewSideways) {
+    AddRows(3);
+    list.resize(140, 300);  // narrower than the 250 pixels of the columns
+    QApplication::processEvents();
+    ASSERT_GT(list.horizontalScrollBar()->maximum(), 0);
+    list.setCurrentIndex(list.model()->index(1, 2));
+    const QRect cell = list.visualRect(list.model()->index(1, 2));
+    EXPECT_GE(cell.left(), 0);
+    EXPECT_LE(cell.right(), list.viewport()->width() - 1);
+    list.setCurrentIndex(list.model()->index(1, 0));
+    EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(list.visualRect(list.model()->index(1, 0)).left(), 0);
 }
 
 }  // namespace
