@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPersistentModelIndex>
 #include <QTableView>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -122,6 +123,7 @@ class CListCtrl : public QTableView {
     void SetHovered(const QPoint& point);
     bool IsEnabled(const QModelIndex& index) const;
     int ShownRows() const;
+    std::int64_t RowsOffset() const;
 
     ListModel listModel;
     unsigned style = LVS_REPORT;

@@ -35,15 +35,20 @@ int CListCtrl::ShownRows() const {
     return model() != nullptr ? model()->rowCount(rootIndex()) : 0;
 }
 
-int CListCtrl::verticalOffset() const {
+// How far the rows are scrolled, in pixels, without the bounds of an int however long the list.
+std::int64_t CListCtrl::RowsOffset() const {
     const int value = verticalScrollBar()->value();
     // Per item, the bar counts rows, and the top row always starts at the top edge (also at the
     // end of the list, where the space left goes below the last row).
-    return verticalScrollMode() == ScrollPerItem ? Clamped(std::int64_t{value} * rowPixels) : value;
+    return verticalScrollMode() == ScrollPerItem ? std::int64_t{value} * rowPixels : value;
+}
+
+int CListCtrl::verticalOffset() const {
+    return Clamped(RowsOffset());
 }
 
 int CListCtrl::rowAt(int y) const {
-    const std::int64_t content = std::int64_t{y} + verticalOffset();
+    const std::int64_t content = std::int64_t{y} + RowsOffset();
     if (content < 0) {
         return -1;
     }
@@ -52,7 +57,7 @@ int CListCtrl::rowAt(int y) const {
 }
 
 int CListCtrl::rowViewportPosition(int row) const {
-    return Clamped(std::int64_t{row} * rowPixels - verticalOffset());
+    return Clamped(std::int64_t{row} * rowPixels - RowsOffset());
 }
 
 int CListCtrl::rowHeight(int row) const {
@@ -190,7 +195,7 @@ void CListCtrl::scrollTo(const QModelIndex& index, ScrollHint hint) {
     // Up and down: rows are all as high as one another.
     const int height = viewport()->height();
     const int row = index.row();
-    const std::int64_t shownTop = std::int64_t{row} * rowPixels - verticalOffset();
+    const std::int64_t shownTop = std::int64_t{row} * rowPixels - RowsOffset();
     if (hint == EnsureVisible) {
         if (shownTop < 0 || rowPixels > height) {
             hint = PositionAtTop;
@@ -453,7 +458,7 @@ void CListCtrl::PaintRows(QPainter& painter, const QRegion& region) const {
     const bool rightToLeft = isRightToLeft();
     const int width = viewport()->width();
     const int columnsEnd = columns->length() - columns->offset() - (rightToLeft ? 0 : 1);
-    const int rowsEnd = Clamped(std::int64_t{rows} * rowPixels - verticalOffset() - 1);
+    const int rowsEnd = Clamped(std::int64_t{rows} * rowPixels - RowsOffset() - 1);
 
     const int firstRow = std::max(rowAt(0), 0);
     const int lastRow = rowAt(viewport()->height()) == -1 ? rows - 1 : rowAt(viewport()->height());
