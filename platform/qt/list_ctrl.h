@@ -111,7 +111,7 @@ class CListCtrl : public QTableView {
     QRect RowRect(int row) const;
     void Notify(int code);
 
-    // Painting (list_ctrl_rows.cpp).
+    // The rows in the viewport (list_ctrl_rows.cpp).
     void PaintRows(QPainter& painter, const QRegion& region) const;
     void PaintCell(QPainter& painter, const QStyleOptionViewItem& rowOption,
                    const QModelIndex& index) const;
@@ -133,6 +133,7 @@ class CListCtrl : public QTableView {
     std::vector<int> savedWidths;
     int rowPixels = 1;
     bool inGeometries = false;
+    // The cell under the mouse, painted as hovered.
     QPersistentModelIndex hovered;
 };
 
