@@ -54,6 +54,31 @@ namespace {
 // One order's record, from the table's view of it or from a copy.
 template <class Order>
 void StoreRecord(platform::CArchive& ar, const Order& data) {
+    using platform::CArchive;
+    // Nearly every record has short texts: its size then has a bound, and the record goes into
+    // the buffer with one check for room instead of one per field.
+    if (data.title.size() < CArchive::kShortText && data.costCentre.size() < CArchive::kShortText &&
+        data.company.size() < CArchive::kShortText) {
+        char* out =
+            ar.Room(5 * 4 + 3 + data.title.size() + data.costCentre.size() + data.company.size());
+        out = CArchive::PutInt32(out, data.id);
+        out = CArchive::PutShortText(out, data.title);
+        if (out != nullptr) {
+            out = CArchive::PutShortText(out, data.costCentre);
+        }
+        if (out != nullptr) {
+            out = CArchive::PutInt32(out, data.effort);
+            out = CArchive::PutInt32(out, data.employeeId);
+            out = CArchive::PutInt32(out, data.cost);
+            out = CArchive::PutShortText(out, data.company);
+        }
+        if (out != nullptr) {
+            ar.Commit(CArchive::PutInt32(out, data.status));
+            return;
+        }
+        // A text the code page cannot hold: nothing is committed, and the field-by-field
+        // write below raises the error with the order named.
+    }
     try {
         ar << data.id << data.title << data.costCentre << data.effort << data.employeeId
            << data.cost << data.company << data.status;

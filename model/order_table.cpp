@@ -60,25 +60,6 @@ void COrderTable::GetStatus(std::int32_t id, std::int32_t& status) const {
     status = state != nullptr && *state != 0 ? StatusOf(*state) : -1;
 }
 
-OrderView COrderTable::ViewOf(std::int32_t id, const Record& record, std::uint8_t state) {
-    OrderView view;
-    view.id = id;
-    const char* text = record.texts != nullptr ? record.texts : "";
-    view.title = std::string_view(text, record.titleLength);
-    text += record.titleLength;
-    view.costCentre = std::string_view(text, record.costCentreLength);
-    text += record.costCentreLength;
-    view.effort = record.effort;
-    view.status = StatusOf(state);
-    if (KindOf(state) == Kind::External) {
-        view.company = std::string_view(text, record.companyLength);
-        view.cost = record.employeeIdOrCost;
-    } else {
-        view.employeeId = record.employeeIdOrCost;
-    }
-    return view;
-}
-
 void COrderTable::CopyOut(const OrderView& view, Kind kind, OrderData& data, bool clearCompany) {
     data.id = view.id;
     data.title.assign(view.title);

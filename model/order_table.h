@@ -148,6 +148,7 @@ class COrderTable {
                std::string_view company, std::int32_t effort, std::int32_t employeeIdOrCost);
     static std::size_t TextBytes(const Record& record);
     void CompactTexts();
+    // Inline: a save builds one for every order.
     static OrderView ViewOf(std::int32_t id, const Record& record, std::uint8_t state);
     // GetData of one record; clearCompany empties company for an internal order as well.
     static void CopyOut(const OrderView& view, Kind kind, OrderData& data, bool clearCompany);
@@ -163,6 +164,25 @@ class COrderTable {
     mutable std::int32_t freeFrom = 0;
     TextArena texts;
 };
+
+inline OrderView COrderTable::ViewOf(std::int32_t id, const Record& record, std::uint8_t state) {
+    OrderView view;
+    view.id = id;
+    const char* text = record.texts != nullptr ? record.texts : "";
+    view.title = std::string_view(text, record.titleLength);
+    text += record.titleLength;
+    view.costCentre = std::string_view(text, record.costCentreLength);
+    text += record.costCentreLength;
+    view.effort = record.effort;
+    view.status = StatusOf(state);
+    if (KindOf(state) == Kind::External) {
+        view.company = std::string_view(text, record.companyLength);
+        view.cost = record.employeeIdOrCost;
+    } else {
+        view.employeeId = record.employeeIdOrCost;
+    }
+    return view;
+}
 
 template <typename Visit>
 void COrderTable::ForEachRecordAscending(Visit&& visit) const {

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,73 @@ TEST(Cp1252, BrokenSequencesAfterLongAsciiRunsAreRefused) {
         std::string out;
         EXPECT_FALSE(AppendUtf8AsCp1252(run + tail, out)) << tail.size();
         EXPECT_FALSE(AppendUtf8AsCp1252(tail + run, out)) << tail.size();
+    }
+}
+
+// The encoder takes ASCII a word at a time and the tail of a text as one load, so every kind of
+// character is put after and before ASCII runs on both sides of the word steps, and at the very
+// end. The input lies in a heap block of its exact size (the sanitizer build catches a read
+// beyond it) and nothing may be written past the slack the caller gives.
+TEST(Cp1252, EncoderAtEveryRunLengthAndTextEnd) {
+    struct Kind {
+        const char* name;
+        std::string utf8;
+        std::string cp1252;  // empty: the text cannot be stored
+    };
+    const Kind kinds[] = {
+        {"ascii", "z", "z"},
+        {"latin-1 letter", "ä", "\xE4"},
+        {"latin-1 from C2", "\xC2\xA0", "\xA0"},
+        {"two bytes, looked up", "Š", "\x8A"},
+        {"three bytes", "€", "\x80"},
+        {"undefined byte kept", "\xC2\x9D", "\x9D"},
+        {"two umlauts", "öü", "\xF6\xFC"},
+        {"outside the code page, two bytes", "ő", ""},
+        {"outside the code page, three bytes", "Ω", ""},
+        {"C1 control", "\xC2\x80", ""},
+        {"overlong", "\xC1\xA4", ""},
+        {"four bytes", "\xF0\x9F\x98\x80", ""},
+        {"stray continuation", "\xA4", ""},
+        {"cut short", "\xC3", ""},
+        {"cut short, three", "\xE2\x82", ""},
+        {"lead without continuation", "\xC3z", ""},
+    };
+    for (const Kind& kind : kinds) {
+        for (const std::size_t before : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17}) {
+            for (const std::size_t after : {0, 1, 4, 7, 8, 9, 16}) {
+                SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(before) + "+" +
+                             std::to_string(after));
+                const std::string text =
+                    std::string(before, 'a') + kind.utf8 + std::string(after, 'b');
+                const std::size_t size = text.size();
+                const auto in = std::make_unique<char[]>(size);
+                text.copy(in.get(), size);
+                const std::size_t room = size + platform::kEncodeSlack;
+                const auto out = std::make_unique<char[]>(room + 16);
+                std::fill_n(out.get(), room + 16, '#');
+                const std::size_t n = platform::EncodeUtf8AsCp1252({in.get(), size}, out.get());
+                EXPECT_EQ(std::string(out.get() + room, 16), std::string(16, '#'));
+                if (kind.cp1252.empty()) {
+                    EXPECT_EQ(n, platform::kNotEncodable);
+                    continue;
+                }
+                ASSERT_NE(n, platform::kNotEncodable);
+                EXPECT_EQ(std::string(out.get(), n),
+                          std::string(before, 'a') + kind.cp1252 + std::string(after, 'b'));
+            }
+        }
+    }
+}
+
+TEST(Cp1252, EncoderOnEmptyAndAllAsciiTexts) {
+    for (std::size_t size = 0; size <= 33; ++size) {
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i) {
+            text.push_back(static_cast<char>(' ' + (i * 7) % 95));
+        }
+        std::string out;
+        ASSERT_TRUE(AppendUtf8AsCp1252(text, out)) << size;
+        EXPECT_EQ(out, text);
     }
 }
 
