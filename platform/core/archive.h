@@ -126,6 +126,11 @@ class CArchive {
     // A text shorter than kShortText, prefix and code-page bytes, with room for its UTF-8 size
     // plus one at out; nullptr when the code page cannot hold it.
     static char* PutShortText(char* out, std::string_view utf8) {
+        if (utf8.empty()) {
+            // Most orders are internal and have no company.
+            out[0] = 0;
+            return out + 1;
+        }
         const std::size_t length = EncodeUtf8AsCp1252(utf8, out + 1);
         if (length == kNotEncodable) {
             return nullptr;

@@ -157,24 +157,37 @@ namespace {
 // The next eight bytes from p on, or the n < 8 that are left, in the low bytes of a word (the
 // rest zero): never a byte outside the text is read. textStart lets the tail of a text of eight
 // bytes or more be one load of its last eight bytes.
+// Eight bytes as a word with the first byte lowest, and back, on any byte order.
+inline std::uint64_t Load8(const unsigned char* p) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+inline void Store8(char* out, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    std::memcpy(out, &word, 8);
+}
+
 inline std::uint64_t LoadUpTo8(const unsigned char* p, std::size_t n,
                                const unsigned char* textStart) {
-    std::uint64_t word = 0;
     if (n >= 8) {
-        std::memcpy(&word, p, 8);
-        return word;
+        return Load8(p);
     }
     if (static_cast<std::size_t>(p - textStart) + n >= 8) {
-        std::memcpy(&word, p + n - 8, 8);
-        return word >> (8 * (8 - n));
+        return Load8(p + n - 8) >> (8 * (8 - n));
     }
     if (n >= 4) {
         // Two loads of four that overlap; the bytes they share are the same.
-        std::uint32_t low = 0;
-        std::uint32_t high = 0;
-        std::memcpy(&low, p, 4);
-        std::memcpy(&high, p + n - 4, 4);
-        return std::uint64_t{low} | (std::uint64_t{high} << (8 * (n - 4)));
+        const auto four = [](const unsigned char* q) {
+            return std::uint64_t{q[0]} | (std::uint64_t{q[1]} << 8) | (std::uint64_t{q[2]} << 16) |
+                   (std::uint64_t{q[3]} << 24);
+        };
+        return four(p) | (four(p + n - 4) << (8 * (n - 4)));
     }
     // One to three bytes: the first, the middle and the last cover them all.
     return std::uint64_t{p[0]} | (std::uint64_t{p[n / 2]} << (8 * (n / 2))) |
@@ -234,7 +247,7 @@ std::size_t EncodeUtf8AsCp1252(std::string_view utf8, char* out) {
         // slack takes what lies beyond the text) and kept up to the first byte above 127.
         const std::size_t left = static_cast<std::size_t>(end - p);
         const std::uint64_t word = LoadUpTo8(p, left, start);
-        std::memcpy(out, &word, 8);
+        Store8(out, word);
         const std::uint64_t high = word & kHighBits;
         if (high == 0) {
             const std::size_t n = left < 8 ? left : 8;

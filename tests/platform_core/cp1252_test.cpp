@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QStringDecoder>
 
 #include <memory>
@@ -96,10 +97,13 @@ TEST(Cp1252, EncoderAtEveryRunLengthAndTextEnd) {
         {"cut short", "\xC3", ""},
         {"cut short, three", "\xE2\x82", ""},
         {"lead without continuation", "\xC3z", ""},
+        {"lead after lead", "\xC3\xC3\xA4", ""},
+        {"umlaut and euro", "ä€", "\xE4\x80"},
+        {"euro and umlaut", "€ä", "\x80\xE4"},
     };
     for (const Kind& kind : kinds) {
         for (const std::size_t before : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17}) {
-            for (const std::size_t after : {0, 1, 4, 7, 8, 9, 16}) {
+            for (const std::size_t after : {0, 1, 4, 7, 8, 9, 15, 16, 17}) {
                 SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(before) + "+" +
                              std::to_string(after));
                 const std::string text =
@@ -121,6 +125,25 @@ TEST(Cp1252, EncoderAtEveryRunLengthAndTextEnd) {
                           std::string(before, 'a') + kind.cp1252 + std::string(after, 'b'));
             }
         }
+    }
+}
+
+// Texts of umlauts, other letters and ASCII mixed at random, ending anywhere: the encoder gives
+// back the bytes that read as the text.
+TEST(Cp1252, EncoderOnMixedTexts) {
+    const char* const pieces[] = {"a", "b ", "ä", "Ü", "ß", "ÿ", "\xC2\xA0", "€", "Š", "xyz12345"};
+    std::uint32_t seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        std::string utf8;
+        seed = seed * 1103515245u + 12345u;
+        for (auto k = (seed >> 16) % 41; k > 0; --k) {
+            seed = seed * 1103515245u + 12345u;
+            utf8 += pieces[(seed >> 16) % std::size(pieces)];
+        }
+        std::string cp1252;
+        ASSERT_TRUE(AppendUtf8AsCp1252(utf8, cp1252)) << utf8;
+        EXPECT_EQ(Utf8OfCp1252(cp1252), utf8);
+        EXPECT_EQ(cp1252.size(), QString::fromStdString(utf8).size()) << utf8;
     }
 }
 
