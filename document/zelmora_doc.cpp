@@ -39,7 +39,8 @@ void CZelmoraDoc::Serialize(platform::CArchive& ar) {
 
 bool CZelmoraDoc::ConfirmSave(const std::string& path) {
     (void)path;
-    const WritingOrder plan = PlanWritingOrder(m_orderTable);
+    confirmedPlan = ConfirmedPlan{m_orderTable.Changes(), PlanWritingOrder(m_orderTable)};
+    const WritingOrder& plan = confirmedPlan->plan;
     if (plan.lost.empty()) {
         return true;
     }
@@ -50,6 +51,21 @@ bool CZelmoraDoc::ConfirmSave(const std::string& path) {
 }
 
 namespace {
+
+// One order's record field by field, naming the order when a text cannot be stored.
+template <class Order>
+void StoreFields(platform::CArchive& ar, const Order& data) {
+    try {
+        ar << data.id << data.title << data.costCentre << data.effort << data.employeeId
+           << data.cost << data.company << data.status;
+    } catch (platform::CArchiveException& e) {
+        // Name the order, so that the user can find it (and, if need be, delete it).
+        if (e.GetCause() == platform::CArchiveException::badText) {
+            e.SetContext("Auftrag " + platform::DecimalText(data.id));
+        }
+        throw;
+    }
+}
 
 // One order's record, from the table's view of it or from a copy.
 template <class Order>
@@ -77,18 +93,9 @@ void StoreRecord(platform::CArchive& ar, const Order& data) {
             return;
         }
         // A text the code page cannot hold: nothing is committed, and the field-by-field
-        // write below raises the error with the order named.
+        // write raises the error with the order named.
     }
-    try {
-        ar << data.id << data.title << data.costCentre << data.effort << data.employeeId
-           << data.cost << data.company << data.status;
-    } catch (platform::CArchiveException& e) {
-        // Name the order, so that the user can find it (and, if need be, delete it).
-        if (e.GetCause() == platform::CArchiveException::badText) {
-            e.SetContext("Auftrag " + platform::DecimalText(data.id));
-        }
-        throw;
-    }
+    StoreFields(ar, data);
 }
 
 }  // namespace
@@ -97,7 +104,15 @@ void CZelmoraDoc::Store(platform::CArchive& ar) {
     ar << m_orderTable.OrderCount();
     // Descending ID order, unless the reader, charging the budget in file order, would then
     // refuse an order that another order of the records lets it keep.
-    const std::optional<std::vector<std::int32_t>> order = PlanWritingOrder(m_orderTable).ids;
+    // Planning reads every external order's record, scattered through the table: done once per
+    // save when the table has not changed since ConfirmSave.
+    std::optional<std::vector<std::int32_t>> order;
+    if (confirmedPlan && confirmedPlan->changes == m_orderTable.Changes()) {
+        order = std::move(confirmedPlan->plan.ids);
+    } else {
+        order = PlanWritingOrder(m_orderTable).ids;
+    }
+    confirmedPlan.reset();
     if (order) {
         // One record reused for every order keeps the texts' storage from one order to the next.
         OrderData data;

@@ -96,6 +96,7 @@ void COrderTable::SetStatus(std::int32_t status, std::int32_t id) {
     std::uint8_t* state = StateOf(id);
     if (state != nullptr && *state != 0 && IsValidStatus(status)) {
         *state = SlotState(KindOf(*state), status);
+        ++changes;
     }
 }
 
@@ -104,6 +105,7 @@ std::size_t COrderTable::TextBytes(const Record& record) {
 }
 
 void COrderTable::PurgeDone() {
+    ++changes;
     bool anyLeft = false;
     for (std::size_t p = pages.size(); p-- > 0;) {
         Page& page = pages[p];
@@ -183,6 +185,7 @@ void COrderTable::CompactTexts() {
 void COrderTable::Place(std::int32_t id, Kind kind, std::string_view title,
                         std::string_view costCentre, std::string_view company, std::int32_t effort,
                         std::int32_t employeeIdOrCost) {
+    ++changes;
     Record record;
     record.titleLength = TextLength(title);
     record.costCentreLength = TextLength(costCentre);

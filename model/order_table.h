@@ -54,6 +54,9 @@ class COrderTable {
     std::int32_t LowestFreeId() const;
     // Number of occupied slots.
     std::int32_t OrderCount() const { return orderCount; }
+    // Grows with every change to the orders (added, replaced, state set, purged), so that
+    // something worked out from them can tell whether it still holds.
+    std::uint64_t Changes() const { return changes; }
 
     // Every order, by ascending or descending ID, handed to visit as one record reused for
     // all of them (an internal order's company empty).
@@ -160,6 +163,7 @@ class COrderTable {
     std::vector<Page> pages;
     std::int32_t slotCount = 0;
     std::int32_t orderCount = 0;
+    std::uint64_t changes = 0;
     // Every slot below it is taken, so that the search for a free ID starts there.
     mutable std::int32_t freeFrom = 0;
     TextArena texts;
