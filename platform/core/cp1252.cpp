@@ -154,9 +154,6 @@ unsigned char Cp1252ByteOf(char32_t cp) {
 
 namespace {
 
-// The next eight bytes from p on, or the n < 8 that are left, in the low bytes of a word (the
-// rest zero): never a byte outside the text is read. textStart lets the tail of a text of eight
-// bytes or more be one load of its last eight bytes.
 // Eight bytes as a word with the first byte lowest, and back, on any byte order.
 inline std::uint64_t Load8(const unsigned char* p) {
     std::uint64_t word = 0;
@@ -173,6 +170,9 @@ inline void Store8(char* out, std::uint64_t word) {
     std::memcpy(out, &word, 8);
 }
 
+// The next eight bytes from p on, or the n < 8 that are left, in the low bytes of a word (the
+// rest zero): never a byte outside the text is read. textStart lets the tail of a text of eight
+// bytes or more be one load of its last eight bytes.
 inline std::uint64_t LoadUpTo8(const unsigned char* p, std::size_t n,
                                const unsigned char* textStart) {
     if (n >= 8) {
