@@ -34,15 +34,19 @@ class RowFocusDelegate : public QStyledItemDelegate {
 
 CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent) {
     setModel(&listModel);
+    // The row header keeps a section for every row and walks them all on a reset and after an
+    // insert: it gets no rows, and the list answers for it.
+    verticalHeader()->setModel(nullptr);
     setItemDelegate(new RowFocusDelegate(this));
     setShowGrid(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
     // Tab leaves the list, as it leaves any other control.
     setTabKeyNavigation(false);
-    // No row header, and every row as high as one line of text.
+    // No row header, and every row as high as one line of text. The table view's own layout
+    // runs once, for what it does beyond the rows: it hides the corner button.
     verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QTableView::updateGeometries();
     ApplyRowHeight();
     setSortingEnabled(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -76,6 +80,11 @@ CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent) {
             header()->resizeSection(i, savedWidths[static_cast<std::size_t>(i)]);
         }
     });
+    // The row header told the table view when the number of rows changed; now the model does.
+    const auto relayout = [this] { scheduleDelayedItemsLayout(); };
+    connect(&listModel, &QAbstractItemModel::rowsInserted, this, relayout);
+    connect(&listModel, &QAbstractItemModel::rowsRemoved, this, relayout);
+    connect(&listModel, &QAbstractItemModel::modelReset, this, relayout);
     ApplySelectionLook();
 }
 
@@ -201,94 +210,18 @@ void CListCtrl::ApplyRowHeight() {
     option.text = QStringLiteral("Ag");
     const QSize hint =
         QWidget::style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(std::max(hint.height(), 1));
+    const int height = std::max(hint.height(), 1);
+    if (height != rowPixels) {
+        rowPixels = height;
+        updateGeometries();
+        viewport()->update();
+    }
 }
 
 void CListCtrl::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         ApplyRowHeight();
-    }
-}
-
-// The keys move from row to row as in a list: Home and End go to the first and last row,
-// Left and Right scroll the columns sideways.
-QModelIndex CListCtrl::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
-    const QModelIndex current = currentIndex();
-    const int column = current.isValid() ? current.column() : 0;
-    switch (cursorAction) {
-        case MoveHome:
-            return listModel.index(0, column);
-        case MoveEnd:
-            return listModel.index(listModel.RowCount() - 1, column);
-        case MoveLeft:
-        case MoveRight:
-            if (selectionBehavior() == SelectRows) {
-                QScrollBar* bar = horizontalScrollBar();
-                bar->setValue(bar->value() +
-                              (cursorAction == MoveLeft ? -1 : 1) * bar->singleStep());
-                return current;
-            }
-            break;
-        default:
-            break;
-    }
-    return QTableView::moveCursor(cursorAction, modifiers);
-}
-
-// Scrolled to the end, the top row still starts at the top edge, as everywhere else in the
-// list; the space left goes below the last row instead of a cut row at the top.
-void CListCtrl::scrollContentsBy(int dx, int dy) {
-    QTableView::scrollContentsBy(dx, dy);
-    const QScrollBar* bar = verticalScrollBar();
-    if (dy != 0 && verticalScrollMode() == ScrollPerItem && bar->value() == bar->maximum() &&
-        bar->maximum() > 0) {
-        verticalHeader()->setOffsetToSectionPosition(bar->value());
-        viewport()->update();
-    }
-}
-
-// With full-row selection the current row gets one focus frame across all its cells.
-void CListCtrl::paintEvent(QPaintEvent* event) {
-    QTableView::paintEvent(event);
-    const QModelIndex current = currentIndex();
-    if (selectionBehavior() != SelectRows || !hasFocus() || !current.isValid()) {
-        return;
-    }
-    const int top = rowViewportPosition(current.row());
-    const int height = rowHeight(current.row());
-    if (top + height < 0 || top > viewport()->height()) {
-        return;
-    }
-    QStyleOptionFocusRect frame;
-    frame.initFrom(this);
-    frame.state |= QStyle::State_KeyboardFocusChange;
-    frame.rect =
-        QRect(columnViewportPosition(0), top, header()->length() - header()->offset(), height);
-    frame.backgroundColor = palette().color(
-        selectionModel()->isRowSelected(current.row(), QModelIndex()) ? QPalette::Highlight
-                                                                      : QPalette::Base);
-    QPainter painter(viewport());
-    QWidget::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
-}
-
-QRect CListCtrl::RowRect(int row) const {
-    return QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
-}
-
-// The view repaints only the one cell of each row that was or is current; the focus frame runs
-// across the whole row, so both rows are repainted from edge to edge, or the old row keeps a
-// stale frame until the next full repaint.
-void CListCtrl::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTableView::currentChanged(current, previous);
-    if (selectionBehavior() != SelectRows) {
-        return;
-    }
-    for (const QModelIndex& index : {previous, current}) {
-        if (index.isValid()) {
-            viewport()->update(RowRect(index.row()));
-        }
     }
 }
 

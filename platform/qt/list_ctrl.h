@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QHeaderView>
+#include <QPersistentModelIndex>
 #include <QTableView>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,13 +12,17 @@
 #include "platform/qt/list_ctrl_styles.h"
 #include "platform/qt/list_model.h"
 
+class QPainter;
+
 namespace platform {
 
 // A list control in report mode: a flat, header-topped list of text rows over ListModel.
 // It offers the operations of the platform's list control by row and column index, keeps the
 // selection mark (the row the user selected last) and reports double and right clicks.
-// A table view with its row header hidden: every row has the same height, so a reset of a
-// million rows keeps nothing per row in the view.
+// Every row has the same height, so the view places its rows by arithmetic and keeps nothing
+// per row: the table view's row header, which would hold a section for every row, is given no
+// rows at all, and everything the table view asks it (positions, painting, the cursor keys,
+// scrolling) is answered here instead.
 class CListCtrl : public QTableView {
     Q_OBJECT
 
@@ -64,13 +70,35 @@ class CListCtrl : public QTableView {
     ListModel& Model() { return listModel; }
     const ListModel& Model() const { return listModel; }
 
+    // The rows by their height. These hide the table view's versions, which ask the row
+    // header and would find no rows there.
+    int rowAt(int y) const;
+    int rowViewportPosition(int row) const;
+    int rowHeight(int row) const;
+
+    QModelIndex indexAt(const QPoint& point) const override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    int sizeHintForRow(int row) const override;
+    int sizeHintForColumn(int column) const override;
+
   protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int verticalOffset() const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    QSize viewportSizeHint() const override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+    void verticalScrollbarValueChanged(int value) override;
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -83,12 +111,30 @@ class CListCtrl : public QTableView {
     QRect RowRect(int row) const;
     void Notify(int code);
 
+    // The rows in the viewport (list_ctrl_rows.cpp).
+    void PaintRows(QPainter& painter, const QRegion& region) const;
+    void PaintCell(QPainter& painter, const QStyleOptionViewItem& rowOption,
+                   const QModelIndex& index) const;
+    void PaintFocusFrame(QPainter& painter) const;
+    void UpdateColumnScrollBar(const QSize& viewportSize);
+    void UpdateRowScrollBar(const QSize& viewportSize);
+    // The viewport's hover index follows the mouse as the item view's own does, which it keeps
+    // to itself.
+    void SetHovered(const QPoint& point);
+    bool IsEnabled(const QModelIndex& index) const;
+    int ShownRows() const;
+    std::int64_t RowsOffset() const;
+
     ListModel listModel;
     unsigned style = LVS_REPORT;
     unsigned exStyle = 0;
     int selectionMark = -1;
     std::function<void(int)> notify;
     std::vector<int> savedWidths;
+    int rowPixels = 1;
+    bool inGeometries = false;
+    // The cell under the mouse, painted as hovered.
+    QPersistentModelIndex hovered;
 };
 
 }  // namespace platform

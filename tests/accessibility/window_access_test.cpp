@@ -18,25 +18,19 @@
 #include "app/zelmora_app.h"
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
+#include "tests/support/app_test.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/modal_answerer.h"
 #include "ui/zelmora_view.h"
 
 namespace {
 
-class WindowAccessTest : public testing::Test {
+class WindowAccessTest : public testsupport::AppTest {
   protected:
+    WindowAccessTest() : AppTest(Activation::None) {}
     void SetUp() override {
         testsupport::AppSettings()->clear();
-        app = std::make_unique<CZelmoraApp>();
-        ASSERT_TRUE(app->InitInstance());
-        frame = static_cast<CMainFrame*>(app->GetMainWnd());
-        ASSERT_NE(frame, nullptr);
-    }
-    void TearDown() override {
-        if (app) {
-            app->ExitInstance();
-        }
+        Start();
     }
 
     std::vector<QToolButton*> Buttons() const {
@@ -50,11 +44,8 @@ class WindowAccessTest : public testing::Test {
         return buttons;
     }
 
-    QApplication& application = testsupport::GuiApplication();
     platform::RecordingServices services;
     platform::ScopedServices installed{services};
-    std::unique_ptr<CZelmoraApp> app;
-    CMainFrame* frame = nullptr;
 };
 
 std::string NameOf(QAccessibleInterface* face) {

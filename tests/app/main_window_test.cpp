@@ -25,6 +25,7 @@
 #include "platform/core/services.h"
 #include "platform/qt/menu.h"
 #include "platform/qt/session_end.h"
+#include "tests/support/app_test.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/modal_answerer.h"
 #include "ui/command_ids.h"
@@ -58,29 +59,9 @@ struct Order {
     const char* title;
 };
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public testsupport::AppTest {
   protected:
     void SetUp() override { testsupport::AppSettings()->clear(); }
-
-    void TearDown() override { Stop(); }
-
-    void Start(std::vector<std::string> arguments = {}) {
-        app = std::make_unique<CZelmoraApp>();
-        app->SetCommandLine(std::move(arguments));
-        ASSERT_TRUE(app->InitInstance());
-        frame = static_cast<CMainFrame*>(app->GetMainWnd());
-        ASSERT_NE(frame, nullptr);
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-    }
-
-    void Stop() {
-        if (app) {
-            app->ExitInstance();
-            app.reset();
-            frame = nullptr;
-        }
-    }
 
     std::string WriteOrders(const char* name, std::vector<Order> orders) {
         CZelmoraDoc source;
@@ -91,10 +72,6 @@ class MainWindowTest : public testing::Test {
         EXPECT_TRUE(source.OnSaveDocument(path));
         return path;
     }
-
-    CZelmoraDoc* Doc() const { return static_cast<CZelmoraDoc*>(frame->GetActiveDocument()); }
-    CZelmoraView* View() const { return static_cast<CZelmoraView*>(frame->GetActiveView()); }
-    CListCtrl& List() const { return View()->GetListCtrl(); }
 
     QAction* Action(unsigned id) const {
         return frame->findChild<QAction*>(QStringLiteral("command_%1").arg(id));
@@ -110,12 +87,9 @@ class MainWindowTest : public testing::Test {
 
     std::string Caption() const { return frame->windowTitle().toStdString(); }
 
-    QApplication& application = testsupport::GuiApplication();
     RecordingServices services;
     ScopedServices installed{services};
     QTemporaryDir folder;
-    std::unique_ptr<CZelmoraApp> app;
-    CMainFrame* frame = nullptr;
 };
 
 // Each menu as its title and item texts, "-" for a separator.

@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "tests/document/document_file_fixture.h"
+#include "tests/support/document_file_fixture.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST_F(DocumentFile, SaveThatFailsMidwayKeepsTheOldFileByteForByte) {
     }
     EXPECT_FALSE(saved);
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(ReadAll(Path("a.zmr")), old);
+    EXPECT_EQ(ReadFileBytes(Path("a.zmr")), old);
     EXPECT_EQ(Entries(), QStringList{"a.zmr"});  // no temporary file left behind
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_NE(LastMessage().find("nicht vollständig geschrieben"), std::string::npos)

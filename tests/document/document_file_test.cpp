@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "tests/document/document_file_fixture.h"
-#include "tests/platform_core/test_bytes.h"
+#include "tests/support/document_file_fixture.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST_F(DocumentFile, SaveWritesTheFileAndClearsTheModifiedFlag) {
     AddSomeOrders();
     ASSERT_TRUE(doc.OnSaveDocument(S(Path("a.zmr"))));
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(ReadAll(Path("a.zmr")), Save());
+    EXPECT_EQ(ReadFileBytes(Path("a.zmr")), Save());
     EXPECT_EQ(Entries(), QStringList{"a.zmr"});
 }
 
@@ -79,7 +79,7 @@ TEST_F(DocumentFile, SaveWhereTheFolderIsARegularFileFails) {
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(LastMessage(),
               "Die Datei „a.zmr“ konnte nicht gespeichert werden.\nDer Ordner existiert nicht.");
-    EXPECT_EQ(ReadAll(Path("datei")), "kein Ordner");
+    EXPECT_EQ(ReadFileBytes(Path("datei")), "kein Ordner");
     EXPECT_EQ(Entries(), QStringList{"datei"});
 }
 
@@ -103,7 +103,7 @@ TEST_F(DocumentFile, SaveWithAnUnstorableTextLateInTheFileKeepsTheOldFile) {
     doc.SetModifiedFlag(true);
     EXPECT_FALSE(doc.OnSaveDocument(S(Path("a.zmr"))));
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(ReadAll(Path("a.zmr")), old);
+    EXPECT_EQ(ReadFileBytes(Path("a.zmr")), old);
     EXPECT_EQ(Entries(), QStringList{"a.zmr"});
 }
 
@@ -147,7 +147,7 @@ TEST_F(DocumentFile, SaveAsksOnlyWhenTheFileChangedOnDisk) {
         fresh.m_orderTable.AddInternal(1, "Neu", "K", 1, 1);
         fresh.SetModifiedFlag(true);
         c.apply();
-        const QByteArray onDisk = ReadAll(path);
+        const QByteArray onDisk = ReadFileBytes(path);
         services.messages.clear();
         if (c.asks) {
             services.SetNextAnswer(platform::IDNO);
@@ -158,10 +158,10 @@ TEST_F(DocumentFile, SaveAsksOnlyWhenTheFileChangedOnDisk) {
             EXPECT_EQ(services.messages[0].text.rfind("Die Datei „a.zmr“ wurde geändert, seit", 0),
                       0u)
                 << services.messages[0].text;
-            EXPECT_EQ(ReadAll(path), onDisk);
+            EXPECT_EQ(ReadFileBytes(path), onDisk);
             EXPECT_TRUE(fresh.IsModified());
         } else {
-            EXPECT_NE(ReadAll(path), onDisk);
+            EXPECT_NE(ReadFileBytes(path), onDisk);
         }
     }
 }
@@ -225,7 +225,7 @@ TEST_F(DocumentFile, DoSaveWithoutANameAsks) {
     EXPECT_EQ(doc.GetPathName(), S(Path("c.zmr")));
     EXPECT_EQ(doc.GetTitle(), "c.zmr");
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(ReadAll(Path("c.zmr")), Save());
+    EXPECT_EQ(ReadFileBytes(Path("c.zmr")), Save());
 }
 
 }  // namespace

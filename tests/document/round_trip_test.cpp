@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "tests/document/document_fixture.h"
+#include "tests/support/document_fixture.h"
 
 namespace {
 

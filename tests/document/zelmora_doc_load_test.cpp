@@ -1,7 +1,7 @@
 #include <climits>
 
-#include "tests/document/document_fixture.h"
-#include "tests/platform_core/test_bytes.h"
+#include "tests/support/document_fixture.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include <QBuffer>
 
-#include "tests/document/document_fixture.h"
-#include "tests/platform_core/test_bytes.h"
+#include "tests/support/document_fixture.h"
+#include "tests/support/failing_device.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(DocSave, DeviceFailingAfterSomeBytesFailsTheSave) {
     }
     for (const qint64 capacity : {0, 3, 65536, 100000}) {
         SCOPED_TRACE(capacity);
-        testing_bytes::FailDevice device(capacity);
+        testsupport::FailingDevice device(capacity, testsupport::FailingDevice::Loudly);
         device.open(QIODevice::WriteOnly);
         EXPECT_FALSE(doc.WriteTo(device, reason));
         EXPECT_NE(reason.find("nicht vollständig geschrieben"), std::string::npos) << reason;

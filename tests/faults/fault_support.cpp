@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -19,16 +18,6 @@
 extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
 
 namespace faults {
-
-QByteArray FromHex(const char* hex) {
-    QByteArray compact;
-    for (const char* p = hex; *p != '\0'; ++p) {
-        if (std::isspace(static_cast<unsigned char>(*p)) == 0) {
-            compact.append(*p);
-        }
-    }
-    return QByteArray::fromHex(compact);
-}
 
 void AddOrders(CZelmoraDoc& doc, std::int32_t count, std::int32_t firstId, const std::string& tag) {
     for (std::int32_t k = 0; k < count; ++k) {
@@ -54,20 +43,6 @@ QByteArray SavedBytes(CZelmoraDoc& doc) {
         throw std::runtime_error("the document does not save: " + reason);
     }
     return bytes;
-}
-
-QByteArray ReadFileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
-
-bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
 }
 
 std::vector<std::string> FolderEntries(const QString& folder) {

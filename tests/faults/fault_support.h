@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "document/zelmora_doc.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/test_bytes.h"
 
 namespace faults {
 
-// "01 00 00 00 ff" → bytes; white space between the pairs is ignored.
-QByteArray FromHex(const char* hex);
+using testing_bytes::Hex;
 
 // Adds count orders with IDs firstId, firstId + 1, ...: internal and external alternately,
 // with umlauts in the texts; externals cost 1 a day, so up to 300000 orders fit the budget.
@@ -24,8 +25,8 @@ void AddOrders(CZelmoraDoc& doc, std::int32_t count, std::int32_t firstId = 0,
 // What a save of the document writes.
 QByteArray SavedBytes(CZelmoraDoc& doc);
 
-QByteArray ReadFileBytes(const QString& path);
-bool WriteFileBytes(const QString& path, const QByteArray& bytes);
+using testing_bytes::ReadFileBytes;
+using testing_bytes::WriteFileBytes;
 // Names in a folder, "." and ".." left out.
 std::vector<std::string> FolderEntries(const QString& folder);
 

@@ -108,8 +108,8 @@ TEST(FileReasons, FolderThatMayNotBeEntered) {
     ASSERT_EQ(::chmod(Name(dir.path()).constData(), 0755), 0);
     const QString closed = dir.filePath("geschlossen");
     ASSERT_TRUE(QDir().mkpath(closed + "/tiefer"));
-    ASSERT_TRUE(WriteFileBytes(closed + "/a.zmr", FromHex("00000000")));
-    ASSERT_TRUE(WriteFileBytes(closed + "/tiefer/a.zmr", FromHex("00000000")));
+    ASSERT_TRUE(WriteFileBytes(closed + "/a.zmr", Hex("00000000")));
+    ASSERT_TRUE(WriteFileBytes(closed + "/tiefer/a.zmr", Hex("00000000")));
     ASSERT_EQ(::chmod(Name(closed).constData(), 0700), 0);
     if (::geteuid() != 0) {
         ASSERT_EQ(::chmod(Name(closed).constData(), 0), 0);
@@ -163,10 +163,10 @@ TEST(FileReasons, SparseFileWithALyingLengthFailsAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath("gross.zmr");
-        QByteArray head = FromHex(c.head);
+        QByteArray head = Hex(c.head);
         if (head.isEmpty()) {
             // Count, ID, then the long length form claiming one byte more than follows it.
-            head = FromHex("01000000 01000000 ffffff");
+            head = Hex("01000000 01000000 ffffff");
             const qint64 claimed = size - (head.size() + 4) + 1;
             for (int k = 0; k < 4; ++k) {
                 head.append(static_cast<char>((claimed >> (8 * k)) & 0xFF));

@@ -4,7 +4,7 @@
 #include "tests/faults/fault_support.h"
 
 #include "fuzz/silent_services.h"
-#include "tests/faults/failing_device.h"
+#include "tests/support/failing_device.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace faults;
+using testsupport::FailingReadDevice;
 
 namespace {
 
@@ -54,10 +55,6 @@ struct Hostile {
     long memoryKiB;          // bound on what the read may add to the peak
     bool roundTrip = false;  // also save and read back
 };
-
-QByteArray Hex(const std::string& hex) {
-    return FromHex(hex.c_str());
-}
 
 QByteArray Repeated(const std::string& count, const std::string& record, int times) {
     const QByteArray one = Hex(record);

@@ -4,7 +4,7 @@
 #include "tests/faults/fault_support.h"
 
 #include "platform/core/services.h"
-#include "tests/faults/failing_device.h"
+#include "tests/support/failing_device.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +24,7 @@
 #include <vector>
 
 using namespace faults;
+using testsupport::FailingDevice;
 
 namespace {
 
@@ -367,7 +368,7 @@ TEST(SaveFaults, LinkAndPermissionBitsSurvive) {
 TEST(SaveFaults, TextTheCodePageCannotHoldStopsTheSave) {
     // One internal order whose title is "→" (U+2192) in the wide form.
     const QByteArray wide =
-        FromHex("01000000 05000000 fffeff01 9221 014b 01000000 01000000 00000000 00 00000000");
+        Hex("01000000 05000000 fffeff01 9221 014b 01000000 01000000 00000000 00 00000000");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString source = PathIn(dir, "wide.zmr");

@@ -20,6 +20,7 @@
 #include "platform/core/services.h"
 #include "platform/qt/settings_file.h"
 #include "tests/faults/fault_support.h"
+#include "tests/support/app_test.h"
 #include "tests/support/gui_application.h"
 #include "ui/zelmora_view.h"
 
@@ -29,8 +30,9 @@ namespace {
 
 const char* const kOrganisation = "Local AppWizard-Generated Applications";
 
-class WindowFaults : public testing::Test {
+class WindowFaults : public testsupport::AppTest {
   protected:
+    WindowFaults() : AppTest(Activation::None) {}
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         settingsFile = SettingsFileName(kOrganisation, "Zelmora");
@@ -42,44 +44,24 @@ class WindowFaults : public testing::Test {
         QFile::remove(settingsFile);
     }
 
-    void Start(std::vector<std::string> arguments = {}) {
-        app = std::make_unique<CZelmoraApp>();
-        app->SetCommandLine(std::move(arguments));
-        ASSERT_TRUE(app->InitInstance());
-        frame = static_cast<CMainFrame*>(app->GetMainWnd());
-        ASSERT_NE(frame, nullptr);
-    }
-    void Stop() {
-        if (app) {
-            app->ExitInstance();
-            app.reset();
-            frame = nullptr;
-        }
-    }
-    CZelmoraDoc* Doc() const { return static_cast<CZelmoraDoc*>(frame->GetActiveDocument()); }
-    int Rows() const {
-        return static_cast<CZelmoraView*>(frame->GetActiveView())->GetListCtrl().GetItemCount();
-    }
+    int Rows() const { return List().GetItemCount(); }
     std::string Write(const char* name, const QByteArray& bytes) {
         const QString path = folder.filePath(name);
         EXPECT_TRUE(faults::WriteFileBytes(path, bytes));
         return path.toStdString();
     }
 
-    QApplication& application = testsupport::GuiApplication();
     RecordingServices services;
     ScopedServices installed{services};
     QTemporaryDir folder;
     QString settingsFile;
-    std::unique_ptr<CZelmoraApp> app;
-    CMainFrame* frame = nullptr;
 };
 
 // The file is where QSettings keeps the program's settings, so the recent files of existing
 // users are still found.
 TEST_F(WindowFaults, SettingsFileIsTheOneQSettingsUses) {
     EXPECT_EQ(settingsFile, QSettings(kOrganisation, "Zelmora").fileName());
-    Start({Write("a.zmr", faults::FromHex("00000000"))});
+    Start({Write("a.zmr", faults::Hex("00000000"))});
     Stop();
     QSettings settings(kOrganisation, "Zelmora");
     EXPECT_EQ(settings.value("Recent File List/File1").toString(), folder.filePath("a.zmr"));
@@ -116,7 +98,7 @@ TEST_F(WindowFaults, UnusableSettingsFileNeitherBlocksNorIsOverwritten) {
         QDir().rmdir(settingsFile);
         services.messages.clear();
         c.make();
-        Start({Write("a.zmr", faults::FromHex("00000000"))});
+        Start({Write("a.zmr", faults::Hex("00000000"))});
         EXPECT_TRUE(frame->isVisible());
         Stop();
         ASSERT_EQ(services.messages.size(), 1u);
@@ -137,7 +119,7 @@ TEST_F(WindowFaults, DamagedSettingsFileIsKept) {
     // A section header without its closing bracket.
     const QByteArray damaged = "[Recent File List\nFile1=/alt/a.zmr\n";
     ASSERT_TRUE(faults::WriteFileBytes(settingsFile, damaged));
-    Start({Write("a.zmr", faults::FromHex("00000000"))});
+    Start({Write("a.zmr", faults::Hex("00000000"))});
     Stop();
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_NE(services.messages[0].text.find("Der Inhalt ist beschädigt."), std::string::npos);
@@ -150,7 +132,7 @@ TEST_F(WindowFaults, UnwritableSettingsFolderIsReportedOnce) {
     const QString org = QFileInfo(settingsFile).absolutePath();
     ASSERT_TRUE(QDir(org).removeRecursively());
     ASSERT_TRUE(faults::WriteFileBytes(org, "kein Ordner"));
-    Start({Write("a.zmr", faults::FromHex("00000000"))});
+    Start({Write("a.zmr", faults::Hex("00000000"))});
     app->OnCmdMsg(ID_FILE_NEW);
     Stop();
     QFile::remove(org);
@@ -165,11 +147,11 @@ TEST_F(WindowFaults, UnwritableSettingsFolderIsReportedOnce) {
 // A file with 201 records the budget refuses: the first refusal's box as always, then one box
 // for the other 200, and the window opens.
 TEST_F(WindowFaults, ManyBudgetRefusalsShowTwoBoxes) {
-    QByteArray bytes = faults::FromHex(
+    QByteArray bytes = faults::Hex(
         "ca000000 f4010000 00 00 01000000 05000000 00000000 00 "
         "00000000");
     for (std::uint32_t id = 1; id <= 201; ++id) {
-        QByteArray record = faults::FromHex(
+        QByteArray record = faults::Hex(
             "00000000 00 00 01000000 00000000 61090000 0146 "
             "00000000");
         for (int k = 0; k < 4; ++k) {
@@ -196,7 +178,7 @@ TEST_F(WindowFaults, ManyBudgetRefusalsShowTwoBoxes) {
 // first; the default "Nein" leaves the file as it was and the document modified.
 TEST_F(WindowFaults, SaveThatWouldLoseAnOrderAsksFirst) {
     // Order 2 was paid for by a credit (order 1) that a later record replaced.
-    const QByteArray bytes = faults::FromHex(
+    const QByteArray bytes = faults::Hex(
         "03000000"
         "01000000 00 00 01000000 00000000 18fcffff 0146 00000000"
         "02000000 00 00 3f000000 00000000 e44b0200 0146 00000000"

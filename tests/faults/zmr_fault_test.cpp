@@ -44,11 +44,11 @@ QByteArray Record(std::int32_t id, std::int32_t effort, std::int32_t cost, bool 
         }
     };
     put(id);
-    r.append(FromHex("00 00"));
+    r.append(Hex("00 00"));
     put(effort);
     put(0);
     put(cost);
-    r.append(external ? FromHex("01 46") : FromHex("00"));
+    r.append(external ? Hex("01 46") : Hex("00"));
     put(0);
     return r;
 }

@@ -6,7 +6,8 @@
 #include <functional>
 
 #include "platform/core/archive.h"
-#include "tests/platform_core/test_bytes.h"
+#include "tests/support/failing_device.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -193,7 +194,8 @@ TEST(Archive, UnstorableTextFailsTheWriteAndWritesNothingOfIt) {
 
 TEST(Archive, WriteToAFailingDeviceRaisesWriteFailed) {
     for (const bool shortWrite : {false, true}) {
-        testing_bytes::FailDevice device(10, shortWrite);
+        testsupport::FailingDevice device(10, shortWrite ? testsupport::FailingDevice::Quietly
+                                                         : testsupport::FailingDevice::Loudly);
         device.open(QIODevice::WriteOnly);
         CArchive ar(device, CArchive::store);
         try {
@@ -208,7 +210,7 @@ TEST(Archive, WriteToAFailingDeviceRaisesWriteFailed) {
 }
 
 TEST(Archive, ReadFailureOfTheDeviceRaisesReadFailed) {
-    testing_bytes::FailDevice device(0);
+    testsupport::FailingDevice device(0, testsupport::FailingDevice::Loudly);
     device.open(QIODevice::ReadOnly);
     CArchive ar(device, CArchive::load);
     std::int32_t v;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/core/cp1252.h"
-#include "tests/platform_core/test_bytes.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 

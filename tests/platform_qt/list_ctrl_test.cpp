@@ -10,7 +10,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -348,6 +350,244 @@ TEST_F(ListCtrlTest, ChangingTheCurrentRowRepaintsBothRowsCompletely) {
     EXPECT_EQ(line(list.rowViewportPosition(0)), line(list.rowViewportPosition(1)));
     EXPECT_EQ(line(list.rowViewportPosition(0) + height - 1),
               line(list.rowViewportPosition(1) + height - 1));
+}
+
+// Records the first cells the list paints, top to bottom, by their texts.
+struct PaintedCells {
+    std::vector<std::string> texts;
+    std::map<std::string, QStyle::State> states;  // by text
+};
+class PaintedFirstCells : public QStyledItemDelegate {
+  public:
+    mutable PaintedCells cells;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        cells.texts.push_back(index.data().toString().toStdString());
+        cells.states[cells.texts.back()] = option.state;
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
+// Rows numbered 0, 1, 2, ... in their first cell, read when shown.
+class NumberedRows : public platform::ListRowSource {
+  public:
+    int CellCount() const override { return 1; }
+    void Cell(std::size_t row, int column, std::string& text) const override {
+        (void)column;
+        text = std::to_string(row);
+    }
+};
+
+// A list of many rows, filled as the view fills it: redraw off, the rows from a source, one
+// reset.
+class LongListTest : public ListCtrlTest {
+  protected:
+    static constexpr int kRows = 100000;
+
+    void SetUp() override {
+        ListCtrlTest::SetUp();
+        list.SetRedraw(false);
+        list.DeleteAllItems();
+        list.Model().AppendSourceRows(&numbers, kRows);
+        list.SetRedraw(true);
+        QApplication::processEvents();
+        rowHeight = list.rowHeight(0);
+        ASSERT_GT(rowHeight, 0);
+        // Rows wholly inside the viewport.
+        visible = list.viewport()->height() / rowHeight;
+        ASSERT_GT(visible, 3);
+    }
+    // The rows go before their source.
+    void TearDown() override { list.DeleteAllItems(); }
+
+    // The first cells of one paint of the whole viewport.
+    std::vector<std::string> Paint() { return Recorded().texts; }
+
+    // The style state each first cell in view is painted with, by its text.
+    std::map<std::string, QStyle::State> PaintedStates() { return Recorded().states; }
+
+    PaintedCells Recorded() {
+        PaintedFirstCells recorder;
+        list.setItemDelegateForColumn(0, &recorder);
+        list.viewport()->repaint();
+        list.setItemDelegateForColumn(0, nullptr);
+        return recorder.cells;
+    }
+
+    static std::vector<std::string> Numbers(int first, int count) {
+        std::vector<std::string> texts;
+        for (int i = first; i < first + count; ++i) {
+            texts.push_back(std::to_string(i));
+        }
+        return texts;
+    }
+
+    NumberedRows numbers;
+    int rowHeight = 0;
+    int visible = 0;
+};
+
+// Every row is as high as the next, so the view keeps nothing per row: the row header holds
+// no sections, and the rows under a point, in the viewport and on the scroll bar follow from
+// the row height alone.
+TEST_F(LongListTest, RowsCostTheViewNothingAndArePlacedByTheirHeight) {
+    EXPECT_EQ(list.verticalHeader()->count(), 0);
+    QScrollBar* bar = list.verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), kRows - visible);
+    EXPECT_EQ(bar->pageStep(), visible);
+
+    list.scrollTo(list.model()->index(50000, 0), QAbstractItemView::PositionAtTop);
+    EXPECT_EQ(bar->value(), 50000);
+    EXPECT_EQ(list.rowAt(0), 50000);
+    EXPECT_EQ(list.rowViewportPosition(50002), 2 * rowHeight);
+    EXPECT_EQ(list.indexAt(QPoint(5, 2 * rowHeight + rowHeight / 2)).row(), 50002);
+    EXPECT_EQ(list.visualRect(list.model()->index(50002, 1)).top(), 2 * rowHeight);
+    const std::vector<std::string> painted = Paint();
+    ASSERT_GE(painted.size(), static_cast<std::size_t>(visible));
+    ASSERT_LE(painted.size(), static_cast<std::size_t>(visible + 1));
+    EXPECT_EQ(painted, Numbers(50000, static_cast<int>(painted.size())));
+
+    ClickRow(50003);
+    EXPECT_EQ(list.GetSelectionMark(), 50003);
+    EXPECT_EQ(bar->value(), 50000);
+
+    // A row that is only half in view is scrolled in with its lower edge at the bottom.
+    list.scrollTo(list.model()->index(50000 + visible, 0));
+    EXPECT_EQ(bar->value(), 50001);
+    list.scrollToBottom();
+    EXPECT_EQ(list.rowAt(0), kRows - visible);
+    EXPECT_EQ(list.rowAt(visible * rowHeight - 1), kRows - 1);
+    EXPECT_EQ(list.rowAt(visible * rowHeight), -1);
+}
+
+// The new-order command puts its row at the top of a full list: it shows there at once, the
+// others move down one, the scroll bar grows by one row, and the view still holds no rows.
+TEST_F(LongListTest, ARowInsertedAtTheTopOfAFullListIsPaintedAtTheTop) {
+    const int maximum = list.verticalScrollBar()->maximum();
+    list.InsertItem(0, "neu");
+    QApplication::processEvents();
+    EXPECT_EQ(list.verticalScrollBar()->maximum(), maximum + 1);
+    EXPECT_EQ(list.verticalHeader()->count(), 0);
+    std::vector<std::string> painted = Paint();
+    ASSERT_FALSE(painted.empty());
+    EXPECT_EQ(painted.front(), "neu");
+    painted.erase(painted.begin());
+    EXPECT_EQ(painted, Numbers(0, static_cast<int>(painted.size())));
+
+    // The same at the end of the list: the rows shown stay the last ones.
+    list.scrollToBottom();
+    list.InsertItem(0, "noch eins");
+    QApplication::processEvents();
+    list.scrollToBottom();
+    EXPECT_EQ(list.rowAt(visible * rowHeight - 1), kRows + 1);
+    EXPECT_EQ(Paint().back(), std::to_string(kRows - 1));
+}
+
+// Page Down and Page Up move by the rows in view, and End and Home reach the ends however far
+// they are, with the row chosen kept in view.
+TEST_F(LongListTest, PageKeysMoveByTheRowsInView) {
+    ClickRow(2);
+    list.setFocus();
+    struct Step {
+        Qt::Key key;
+        int row;  // the selected row afterwards
+        int top;  // the first row in view afterwards
+    };
+    const Step steps[] = {
+        {Qt::Key_PageDown, 2 + visible, 3},
+        {Qt::Key_PageDown, 2 + 2 * visible, 3 + visible},
+        {Qt::Key_PageUp, 2 + visible, 2 + visible},
+        {Qt::Key_PageUp, 2, 2},
+        {Qt::Key_End, kRows - 1, kRows - visible},
+        {Qt::Key_PageUp, kRows - 1 - visible, kRows - 1 - visible},
+        {Qt::Key_Home, 0, 0},
+        {Qt::Key_PageUp, 0, 0},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(&list, step.key);
+        const auto selected = list.selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1) << step.key;
+        EXPECT_EQ(selected.first().row(), step.row) << step.key;
+        EXPECT_EQ(list.GetSelectionMark(), step.row) << step.key;
+        EXPECT_EQ(list.rowAt(0), step.top) << step.key;
+    }
+}
+
+// A double click on a heading's edge fits the column to the texts in view.
+TEST_F(ListCtrlTest, ColumnFitsItsTextsWhenAskedTo) {
+    AddRows(30);
+    list.SetItemText(3, 1, "Ein recht langer Titel");
+    list.SetColumnWidth(1, 10);
+    list.resizeColumnToContents(1);
+    const int text = list.fontMetrics().horizontalAdvance(QStringLiteral("Ein recht langer Titel"));
+    EXPECT_GE(list.GetColumnWidth(1), text);
+    EXPECT_LE(list.GetColumnWidth(1), text + 4 * list.fontMetrics().height());
+}
+
+// Each row is painted as the user left it: the selected row highlighted and, while the list has
+// the focus, current; the row under the mouse hovered; every other row plain.
+TEST_F(LongListTest, RowsArePaintedWithTheirSelectionFocusAndHover) {
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    list.scrollTo(list.model()->index(50000, 0), QAbstractItemView::PositionAtTop);
+    // Current in the first column: the cell the recorder sees.
+    list.setCurrentIndex(list.model()->index(50003, 0));
+    list.setFocus();
+    ASSERT_TRUE(list.hasFocus());
+    const QPointF onRow(5, 5 * rowHeight + rowHeight / 2);
+    QHoverEvent hover(QEvent::HoverMove, onRow, list.viewport()->mapToGlobal(onRow), onRow);
+    QApplication::sendEvent(list.viewport(), &hover);
+
+    const std::map<std::string, QStyle::State> states = PaintedStates();
+    ASSERT_EQ(states.size(), Paint().size());
+    for (const auto& [text, state] : states) {
+        EXPECT_EQ((state & QStyle::State_Selected) != 0, text == "50003") << text;
+        EXPECT_EQ((state & QStyle::State_HasFocus) != 0, text == "50003") << text;
+        EXPECT_EQ((state & QStyle::State_MouseOver) != 0, text == "50005") << text;
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(list.viewport(), &leave);
+    EXPECT_EQ(PaintedStates().at("50005") & QStyle::State_MouseOver, 0);
+}
+
+// Where the style scrolls by pixels, the bar counts pixels and the top row may be cut; the rows
+// are still placed by their height alone.
+TEST_F(LongListTest, ScrollingByPixelsPlacesRowsByTheirHeight) {
+    list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QScrollBar* bar = list.verticalScrollBar();
+    const int height = list.viewport()->height();
+    EXPECT_EQ(bar->maximum(), kRows * rowHeight - height);
+
+    list.scrollTo(list.model()->index(50000, 0), QAbstractItemView::PositionAtTop);
+    EXPECT_EQ(bar->value(), 50000 * rowHeight);
+    bar->setValue(bar->value() + rowHeight / 2);
+    EXPECT_EQ(list.rowAt(0), 50000);
+    EXPECT_EQ(list.rowViewportPosition(50001), rowHeight - rowHeight / 2);
+    EXPECT_EQ(Paint().front(), "50000");
+
+    // A row below the view comes in with its lower edge at the bottom, as does the last row.
+    list.scrollTo(list.model()->index(50100, 0));
+    EXPECT_EQ(list.rowViewportPosition(50100) + rowHeight, height);
+    list.scrollToBottom();
+    EXPECT_EQ(list.rowViewportPosition(kRows - 1) + rowHeight, height);
+    EXPECT_EQ(Paint().back(), std::to_string(kRows - 1));
+}
+
+// A cell partly out of view sideways is scrolled in when it becomes current, and the first
+// column comes back with a cell of its own.
+TEST_F(ListCtrlTest, CellsScrollIntoViewSideways) {
+    AddRows(3);
+    list.resize(140, 300);  // narrower than the 250 pixels of the columns
+    QApplication::processEvents();
+    ASSERT_GT(list.horizontalScrollBar()->maximum(), 0);
+    list.setCurrentIndex(list.model()->index(1, 2));
+    const QRect cell = list.visualRect(list.model()->index(1, 2));
+    EXPECT_GE(cell.left(), 0);
+    EXPECT_LE(cell.right(), list.viewport()->width() - 1);
+    list.setCurrentIndex(list.model()->index(1, 0));
+    EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(list.visualRect(list.model()->index(1, 0)).left(), 0);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "platform/core/cp1252.h"
-#include "tests/document/document_fixture.h"
-#include "tests/platform_core/test_bytes.h"
+#include "tests/support/document_fixture.h"
+#include "tests/support/test_bytes.h"
 #include "tests/tools/zmr_process.h"
 #include "tools/zmr/order_import.h"
 

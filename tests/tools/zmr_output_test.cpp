@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "tests/document/document_fixture.h"
+#include "tests/support/document_fixture.h"
 #include "tests/tools/zmr_process.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include "tests/support/file_bytes.h"
+
 namespace {
 
 ZmrResult RunZmr(const QStringList& args, const QString& outFile, bool fatalWarnings = false) {
@@ -39,9 +41,7 @@ ZmrResult ZmrToFile(const QStringList& args, const QString& outFile) {
 
 QString ZmrFiles::Write(const QString& name, const QByteArray& bytes) {
     const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    EXPECT_EQ(file.write(bytes), bytes.size());
+    EXPECT_TRUE(testing_bytes::WriteFileBytes(path, bytes));
     return path;
 }
 

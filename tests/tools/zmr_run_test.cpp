@@ -9,8 +9,8 @@
 
 #include <climits>
 
-#include "tests/document/document_fixture.h"
-#include "tests/platform_core/test_bytes.h"
+#include "tests/support/document_fixture.h"
+#include "tests/support/test_bytes.h"
 #include "tests/tools/zmr_process.h"
 
 namespace {

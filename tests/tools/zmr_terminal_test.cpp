@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tests/document/document_fixture.h"
+#include "tests/support/document_fixture.h"
 
 namespace {
 

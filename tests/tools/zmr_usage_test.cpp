@@ -3,7 +3,7 @@
 
 #include <QDir>
 
-#include "tests/document/document_fixture.h"
+#include "tests/support/document_fixture.h"
 #include "tests/tools/zmr_process.h"
 
 namespace {

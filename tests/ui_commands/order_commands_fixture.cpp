@@ -14,22 +14,8 @@ void OrderCommandsTest::SetUp() {
     testsupport::AppSettings()->clear();
 }
 
-void OrderCommandsTest::TearDown() {
-    if (app) {
-        app->ExitInstance();
-        app.reset();
-        frame = nullptr;
-    }
-}
-
 void OrderCommandsTest::Start(const std::string& path) {
-    app = std::make_unique<CZelmoraApp>();
-    app->SetCommandLine(path.empty() ? std::vector<std::string>{} : std::vector{path});
-    ASSERT_TRUE(app->InitInstance());
-    frame = static_cast<CMainFrame*>(app->GetMainWnd());
-    ASSERT_NE(frame, nullptr);
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    AppTest::Start(path.empty() ? std::vector<std::string>{} : std::vector{path});
 }
 
 std::string OrderCommandsTest::WriteDocument(const char* name,
@@ -39,18 +25,6 @@ std::string OrderCommandsTest::WriteDocument(const char* name,
     const std::string path = folder.filePath(name).toStdString();
     EXPECT_TRUE(source.OnSaveDocument(path));
     return path;
-}
-
-CZelmoraDoc* OrderCommandsTest::Doc() const {
-    return static_cast<CZelmoraDoc*>(frame->GetActiveDocument());
-}
-
-CZelmoraView* OrderCommandsTest::View() const {
-    return static_cast<CZelmoraView*>(frame->GetActiveView());
-}
-
-platform::CListCtrl& OrderCommandsTest::List() const {
-    return View()->GetListCtrl();
 }
 
 std::vector<std::string> OrderCommandsTest::Column(int column) const {

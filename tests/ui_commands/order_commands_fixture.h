@@ -16,6 +16,7 @@
 #include "document/zelmora_doc.h"
 #include "platform/core/services.h"
 #include "platform/qt/qt_services.h"
+#include "tests/support/app_test.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/modal_answerer.h"
 #include "ui/zelmora_view.h"
@@ -34,19 +35,15 @@ class RecordingQtServices : public platform::QtServices {
 };
 
 // The real application and main window, its commands reached by real keys and clicks.
-class OrderCommandsTest : public testing::Test {
+class OrderCommandsTest : public testsupport::AppTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Starts the program, with the document of that file when one is given.
     void Start(const std::string& path = {});
     // Writes a document that setup filled and returns its path.
     std::string WriteDocument(const char* name, const std::function<void(COrderTable&)>& setup);
 
-    CZelmoraDoc* Doc() const;
-    CZelmoraView* View() const;
-    platform::CListCtrl& List() const;
     std::vector<std::string> Column(int column) const;
     std::vector<std::string> Row(int row) const;
     std::int32_t StatusOf(std::int32_t id) const;
@@ -59,12 +56,9 @@ class OrderCommandsTest : public testing::Test {
     // Ctrl+D answered Yes, then the closing box: the user's way to a full refill of the list.
     void RefillByDeletingDone();
 
-    QApplication& application = testsupport::GuiApplication();
     RecordingQtServices services;
     platform::ScopedServices installed{services};
     QTemporaryDir folder;
-    std::unique_ptr<CZelmoraApp> app;
-    CMainFrame* frame = nullptr;
 };
 
 // The edit of a dialog control, by its number.

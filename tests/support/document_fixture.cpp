@@ -1,4 +1,4 @@
-#include "tests/document/document_fixture.h"
+#include "tests/support/document_fixture.h"
 
 #include <QBuffer>
 

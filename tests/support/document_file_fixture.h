@@ -4,19 +4,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/document/document_fixture.h"
+#include "tests/support/document_fixture.h"
+#include "tests/support/file_bytes.h"
 
 // A document that opens and saves real files in a temporary folder of its own.
 
-inline QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testing_bytes::ReadFileBytes;
 
 inline void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(testing_bytes::WriteFileBytes(path, bytes));
 }
 
 class DocumentFile : public DocumentTest {

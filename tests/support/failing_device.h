@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-namespace faults {
+namespace testsupport {
 
 // A device that takes the first `capacity` bytes and then refuses: the disk filling up at an
 // exact byte offset. Quietly gives a short count (what a full disk may look like behind a
@@ -65,4 +65,4 @@ class FailingReadDevice : public QIODevice {
     qint64 done = 0;
 };
 
-}  // namespace faults
+}  // namespace testsupport

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "platform/core/cp1252.h"
+
+// Byte fixtures for file-format tests, written as hex so a reader sees the bytes that matter.
+namespace testing_bytes {
+
+// "02 00 00 00" -> the four bytes; white space between the pairs is ignored.
+inline QByteArray Hex(std::string_view hex) {
+    QByteArray digits;
+    for (const char c : hex) {
+        if (std::isspace(static_cast<unsigned char>(c)) == 0) {
+            digits.append(c);
+        }
+    }
+    return QByteArray::fromHex(digits);
+}
+
+// The UTF-8 form of Windows-1252 bytes, as the reader turns a file's texts into the program's.
+inline std::string Utf8OfCp1252(std::string_view cp1252) {
+    std::string utf8;
+    platform::AppendCp1252AsUtf8(cp1252, utf8);
+    return utf8;
+}
+
+inline std::string HexOf(const QByteArray& bytes) {
+    return bytes.toHex(' ').toUpper().toStdString();
+}
+
+}  // namespace testing_bytes
