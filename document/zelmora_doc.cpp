@@ -39,7 +39,8 @@ void CZelmoraDoc::Serialize(platform::CArchive& ar) {
 
 bool CZelmoraDoc::ConfirmSave(const std::string& path) {
     (void)path;
-    const WritingOrder plan = PlanWritingOrder(m_orderTable);
+    confirmedPlan = ConfirmedPlan{m_orderTable.Changes(), PlanWritingOrder(m_orderTable)};
+    const WritingOrder& plan = confirmedPlan->plan;
     if (plan.lost.empty()) {
         return true;
     }
@@ -51,9 +52,9 @@ bool CZelmoraDoc::ConfirmSave(const std::string& path) {
 
 namespace {
 
-// One order's record, from the table's view of it or from a copy.
+// One order's record field by field, naming the order when a text cannot be stored.
 template <class Order>
-void StoreRecord(platform::CArchive& ar, const Order& data) {
+void StoreFields(platform::CArchive& ar, const Order& data) {
     try {
         ar << data.id << data.title << data.costCentre << data.effort << data.employeeId
            << data.cost << data.company << data.status;
@@ -66,13 +67,52 @@ void StoreRecord(platform::CArchive& ar, const Order& data) {
     }
 }
 
+// One order's record, from the table's view of it or from a copy.
+template <class Order>
+void StoreRecord(platform::CArchive& ar, const Order& data) {
+    using platform::CArchive;
+    // Nearly every record has short texts: its size then has a bound, and the record goes into
+    // the buffer with one check for room instead of one per field.
+    if (data.title.size() < CArchive::kShortText && data.costCentre.size() < CArchive::kShortText &&
+        data.company.size() < CArchive::kShortText) {
+        char* out =
+            ar.Room(5 * 4 + 3 + data.title.size() + data.costCentre.size() + data.company.size());
+        out = CArchive::PutInt32(out, data.id);
+        out = CArchive::PutShortText(out, data.title);
+        if (out != nullptr) {
+            out = CArchive::PutShortText(out, data.costCentre);
+        }
+        if (out != nullptr) {
+            out = CArchive::PutInt32(out, data.effort);
+            out = CArchive::PutInt32(out, data.employeeId);
+            out = CArchive::PutInt32(out, data.cost);
+            out = CArchive::PutShortText(out, data.company);
+        }
+        if (out != nullptr) {
+            ar.Commit(CArchive::PutInt32(out, data.status));
+            return;
+        }
+        // A text the code page cannot hold: nothing is committed, and the field-by-field
+        // write raises the error with the order named.
+    }
+    StoreFields(ar, data);
+}
+
 }  // namespace
 
 void CZelmoraDoc::Store(platform::CArchive& ar) {
     ar << m_orderTable.OrderCount();
     // Descending ID order, unless the reader, charging the budget in file order, would then
     // refuse an order that another order of the records lets it keep.
-    const std::optional<std::vector<std::int32_t>> order = PlanWritingOrder(m_orderTable).ids;
+    // Planning reads every external order's record, scattered through the table: done once per
+    // save when the table has not changed since ConfirmSave.
+    std::optional<std::vector<std::int32_t>> order;
+    if (confirmedPlan && confirmedPlan->changes == m_orderTable.Changes()) {
+        order = std::move(confirmedPlan->plan.ids);
+    } else {
+        order = PlanWritingOrder(m_orderTable).ids;
+    }
+    confirmedPlan.reset();
     if (order) {
         // One record reused for every order keeps the texts' storage from one order to the next.
         OrderData data;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/load_refusal.h"
+#include "document/writing_order.h"
 #include "model/order_table.h"
 #include "platform/core/document.h"
 
@@ -38,6 +40,14 @@ class CZelmoraDoc : public platform::CDocument {
     void Load(platform::CArchive& ar);
     void LoadRecords(platform::CArchive& ar, std::int32_t count);
     bool AddExternalRecord(std::int32_t record, const OrderData& data);
+
+    // The writing order that ConfirmSave worked out, with the table's change count it holds
+    // for: the save that follows at once takes it instead of working it out again.
+    struct ConfirmedPlan {
+        std::uint64_t changes = 0;
+        WritingOrder plan;
+    };
+    std::optional<ConfirmedPlan> confirmedPlan;
 
     std::vector<LoadRefusal> loadRefusals;
     RefusalMessages refusalMessages = RefusalMessages::Each;

@@ -60,25 +60,6 @@ void COrderTable::GetStatus(std::int32_t id, std::int32_t& status) const {
     status = state != nullptr && *state != 0 ? StatusOf(*state) : -1;
 }
 
-OrderView COrderTable::ViewOf(std::int32_t id, const Record& record, std::uint8_t state) {
-    OrderView view;
-    view.id = id;
-    const char* text = record.texts != nullptr ? record.texts : "";
-    view.title = std::string_view(text, record.titleLength);
-    text += record.titleLength;
-    view.costCentre = std::string_view(text, record.costCentreLength);
-    text += record.costCentreLength;
-    view.effort = record.effort;
-    view.status = StatusOf(state);
-    if (KindOf(state) == Kind::External) {
-        view.company = std::string_view(text, record.companyLength);
-        view.cost = record.employeeIdOrCost;
-    } else {
-        view.employeeId = record.employeeIdOrCost;
-    }
-    return view;
-}
-
 void COrderTable::CopyOut(const OrderView& view, Kind kind, OrderData& data, bool clearCompany) {
     data.id = view.id;
     data.title.assign(view.title);
@@ -115,6 +96,7 @@ void COrderTable::SetStatus(std::int32_t status, std::int32_t id) {
     std::uint8_t* state = StateOf(id);
     if (state != nullptr && *state != 0 && IsValidStatus(status)) {
         *state = SlotState(KindOf(*state), status);
+        ++changes;
     }
 }
 
@@ -123,6 +105,7 @@ std::size_t COrderTable::TextBytes(const Record& record) {
 }
 
 void COrderTable::PurgeDone() {
+    ++changes;
     bool anyLeft = false;
     for (std::size_t p = pages.size(); p-- > 0;) {
         Page& page = pages[p];
@@ -202,6 +185,7 @@ void COrderTable::CompactTexts() {
 void COrderTable::Place(std::int32_t id, Kind kind, std::string_view title,
                         std::string_view costCentre, std::string_view company, std::int32_t effort,
                         std::int32_t employeeIdOrCost) {
+    ++changes;
     Record record;
     record.titleLength = TextLength(title);
     record.costCentreLength = TextLength(costCentre);

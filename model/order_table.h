@@ -54,6 +54,9 @@ class COrderTable {
     std::int32_t LowestFreeId() const;
     // Number of occupied slots.
     std::int32_t OrderCount() const { return orderCount; }
+    // Grows with every change to the orders (added, replaced, state set, purged), so that
+    // something worked out from them can tell whether it still holds.
+    std::uint64_t Changes() const { return changes; }
 
     // Every order, by ascending or descending ID, handed to visit as one record reused for
     // all of them (an internal order's company empty).
@@ -148,6 +151,7 @@ class COrderTable {
                std::string_view company, std::int32_t effort, std::int32_t employeeIdOrCost);
     static std::size_t TextBytes(const Record& record);
     void CompactTexts();
+    // Inline: a save builds one for every order.
     static OrderView ViewOf(std::int32_t id, const Record& record, std::uint8_t state);
     // GetData of one record; clearCompany empties company for an internal order as well.
     static void CopyOut(const OrderView& view, Kind kind, OrderData& data, bool clearCompany);
@@ -159,10 +163,30 @@ class COrderTable {
     std::vector<Page> pages;
     std::int32_t slotCount = 0;
     std::int32_t orderCount = 0;
+    std::uint64_t changes = 0;
     // Every slot below it is taken, so that the search for a free ID starts there.
     mutable std::int32_t freeFrom = 0;
     TextArena texts;
 };
+
+inline OrderView COrderTable::ViewOf(std::int32_t id, const Record& record, std::uint8_t state) {
+    OrderView view;
+    view.id = id;
+    const char* text = record.texts != nullptr ? record.texts : "";
+    view.title = std::string_view(text, record.titleLength);
+    text += record.titleLength;
+    view.costCentre = std::string_view(text, record.costCentreLength);
+    text += record.costCentreLength;
+    view.effort = record.effort;
+    view.status = StatusOf(state);
+    if (KindOf(state) == Kind::External) {
+        view.company = std::string_view(text, record.companyLength);
+        view.cost = record.employeeIdOrCost;
+    } else {
+        view.employeeId = record.employeeIdOrCost;
+    }
+    return view;
+}
 
 template <typename Visit>
 void COrderTable::ForEachRecordAscending(Visit&& visit) const {

@@ -55,9 +55,20 @@ inline int Highest(std::uint64_t mask) {
     return (63 - std::countl_zero(mask)) >> 3;
 }
 
-// Calls visit(k) for every slot k of a mask, lowest first or highest first.
+// The mask of eight slots that all match.
+constexpr std::uint64_t kAll = ~kLow7;
+
+// Calls visit(k) for every slot k of a mask, lowest first or highest first. Eight full slots,
+// the common case in a table without gaps, take a plain counted loop: no bit scan, and nothing
+// carried from one slot to the next.
 template <typename Visit>
 void EachUp(std::uint64_t mask, Visit&& visit) {
+    if (mask == kAll) {
+        for (int slot = 0; slot < kWidth; ++slot) {
+            visit(slot);
+        }
+        return;
+    }
     while (mask != 0) {
         visit(Lowest(mask));
         mask &= mask - 1;
@@ -65,6 +76,12 @@ void EachUp(std::uint64_t mask, Visit&& visit) {
 }
 template <typename Visit>
 void EachDown(std::uint64_t mask, Visit&& visit) {
+    if (mask == kAll) {
+        for (int slot = kWidth - 1; slot >= 0; --slot) {
+            visit(slot);
+        }
+        return;
+    }
     while (mask != 0) {
         const int slot = Highest(mask);
         visit(slot);

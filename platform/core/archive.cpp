@@ -150,11 +150,7 @@ CArchive& CArchive::operator<<(std::string_view utf8) {
     // its UTF-8 length is encoded straight into it, behind room for the longest prefix it can
     // need.
     const std::size_t guess = TextPrefixSize(utf8.size());
-    if (guess + utf8.size() <= buffer.size()) {
-        if (buffer.size() - pos < guess + utf8.size()) {
-            Flush();
-        }
-        char* const start = buffer.data() + pos;
+    if (char* const start = Room(guess + utf8.size()); start != nullptr) {
         const std::size_t length = EncodeUtf8AsCp1252(utf8, start + guess);
         if (length == kNotEncodable) {
             throw UnstorableText();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -55,12 +57,7 @@ class CArchive {
     CArchive& operator<<(std::int32_t value) {
         // Inline for the common case of room at hand: a record has five integers.
         if (buffer.size() - pos >= 4) {
-            const auto u = static_cast<std::uint32_t>(value);
-            auto* b = reinterpret_cast<unsigned char*>(buffer.data() + pos);
-            b[0] = static_cast<unsigned char>(u & 0xFF);
-            b[1] = static_cast<unsigned char>((u >> 8) & 0xFF);
-            b[2] = static_cast<unsigned char>((u >> 16) & 0xFF);
-            b[3] = static_cast<unsigned char>((u >> 24) & 0xFF);
+            PutInt32(buffer.data() + pos, value);
             pos += 4;
             return *this;
         }
@@ -96,6 +93,51 @@ class CArchive {
 
     // Hands every buffered byte to the device; raises writeFailed on a short write.
     void Flush();
+
+    // A record of fields whose size has a bound written with one check for room, as a save of a
+    // million orders wants: Room(bytes) flushes when fewer than that many bytes are free and
+    // gives where the next byte goes (nullptr when the buffer could never hold them); the Put
+    // functions write there and return where they end; Commit(end) makes the bytes up to end
+    // part of the archive. Nothing put counts before Commit.
+    char* Room(std::size_t bytes) {
+        if (buffer.size() - pos < bytes + kEncodeSlack) {
+            if (bytes + kEncodeSlack > buffer.size()) {
+                return nullptr;
+            }
+            Flush();
+        }
+        return buffer.data() + pos;
+    }
+    void Commit(const char* stop) { pos = static_cast<std::size_t>(stop - buffer.data()); }
+    static char* PutInt32(char* out, std::int32_t value) {
+        const auto u = static_cast<std::uint32_t>(value);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, &u, 4);
+        } else {
+            for (int k = 0; k < 4; ++k) {
+                out[k] = static_cast<char>((u >> (8 * k)) & 0xFF);
+            }
+        }
+        return out + 4;
+    }
+    // Texts of fewer UTF-8 bytes than this take one byte of prefix: the code-page form is never
+    // longer than the UTF-8 one.
+    static constexpr std::size_t kShortText = 0xFF;
+    // A text shorter than kShortText, prefix and code-page bytes, with room for its UTF-8 size
+    // plus one at out; nullptr when the code page cannot hold it.
+    static char* PutShortText(char* out, std::string_view utf8) {
+        if (utf8.empty()) {
+            // Most orders are internal and have no company.
+            out[0] = 0;
+            return out + 1;
+        }
+        const std::size_t length = EncodeUtf8AsCp1252(utf8, out + 1);
+        if (length == kNotEncodable) {
+            return nullptr;
+        }
+        out[0] = static_cast<char>(length);
+        return out + 1 + length;
+    }
 
     void WriteBytes(const char* data, std::size_t size);
     void ReadBytes(char* data, std::size_t size);

@@ -152,62 +152,125 @@ unsigned char Cp1252ByteOf(char32_t cp) {
     return index < 0 ? '?' : static_cast<unsigned char>(0x80 + index);
 }
 
+namespace {
+
+// Eight bytes as a word with the first byte lowest, and back, on any byte order.
+inline std::uint64_t Load8(const unsigned char* p) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+inline void Store8(char* out, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    std::memcpy(out, &word, 8);
+}
+
+// The next eight bytes from p on, or the n < 8 that are left, in the low bytes of a word (the
+// rest zero): never a byte outside the text is read. textStart lets the tail of a text of eight
+// bytes or more be one load of its last eight bytes.
+inline std::uint64_t LoadUpTo8(const unsigned char* p, std::size_t n,
+                               const unsigned char* textStart) {
+    if (n >= 8) {
+        return Load8(p);
+    }
+    if (static_cast<std::size_t>(p - textStart) + n >= 8) {
+        return Load8(p + n - 8) >> (8 * (8 - n));
+    }
+    if (n >= 4) {
+        // Two loads of four that overlap; the bytes they share are the same.
+        const auto four = [](const unsigned char* q) {
+            return std::uint64_t{q[0]} | (std::uint64_t{q[1]} << 8) | (std::uint64_t{q[2]} << 16) |
+                   (std::uint64_t{q[3]} << 24);
+        };
+        return four(p) | (four(p + n - 4) << (8 * (n - 4)));
+    }
+    // One to three bytes: the first, the middle and the last cover them all.
+    return std::uint64_t{p[0]} | (std::uint64_t{p[n / 2]} << (8 * (n / 2))) |
+           (std::uint64_t{p[n - 1]} << (8 * (n - 1)));
+}
+
+// One character of UTF-8 from p on (its lead byte at or above 0x80) as its code-page byte;
+// the bytes it took, or 0 when it is invalid or outside the code page.
+std::size_t EncodeOneAbove127(const unsigned char* p, const unsigned char* end, char& out) {
+    const unsigned lead = *p;
+    const std::size_t left = static_cast<std::size_t>(end - p);
+    // Latin-1 letters (U+00A0..U+00FF, the umlauts among them) are the same byte in the code
+    // page: two bytes in, one out, nothing to look up.
+    if (left >= 2 && (p[1] & 0xC0) == 0x80 && (lead == 0xC3 || (lead == 0xC2 && p[1] >= 0xA0))) {
+        out = static_cast<char>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+        return 2;
+    }
+    char32_t cp = 0;
+    std::size_t length = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        cp = lead & 0x1F;
+        length = 2;
+    } else if ((lead & 0xF0) == 0xE0) {
+        cp = lead & 0x0F;
+        length = 3;
+    } else {
+        // Four-byte sequences lie outside the code page anyway; stray bytes are invalid.
+        return 0;
+    }
+    if (left < length) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((p[k] & 0xC0) != 0x80) {
+            return 0;
+        }
+        cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    const bool overlong = (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800);
+    if (overlong || !IsCp1252Representable(cp)) {
+        return 0;
+    }
+    out = static_cast<char>(Cp1252ByteOf(cp));
+    return length;
+}
+
+}  // namespace
+
 std::size_t EncodeUtf8AsCp1252(std::string_view utf8, char* out) {
     char* const first = out;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const start = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* p = start;
     const auto* const end = p + utf8.size();
     while (p != end) {
-        // ASCII is the same in both forms; most texts are mostly that. Out never runs ahead of
-        // p, so the room the caller gave covers whole words.
-        if (*p < 0x80) {
-            const std::size_t n = CopyAscii(p, end, out);
+        // ASCII is the same in both forms, and most texts are mostly that: eight bytes at a
+        // time, the tail of a text too, copied as a whole word whatever it holds (the caller's
+        // slack takes what lies beyond the text) and kept up to the first byte above 127.
+        const std::size_t left = static_cast<std::size_t>(end - p);
+        const std::uint64_t word = LoadUpTo8(p, left, start);
+        Store8(out, word);
+        const std::uint64_t high = word & kHighBits;
+        if (high == 0) {
+            const std::size_t n = left < 8 ? left : 8;
             p += n;
             out += n;
             continue;
         }
-        const unsigned lead = *p;
-        // Latin-1 letters (U+00A0..U+00FF, the umlauts among them) are the same byte in the
-        // code page: two bytes in, one out, nothing to look up.
-        if ((lead == 0xC3 || (lead == 0xC2 && end - p >= 2 && p[1] >= 0xA0)) && end - p >= 2 &&
-            (p[1] & 0xC0) == 0x80) {
-            *out++ = static_cast<char>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
-            continue;
-        }
-        char32_t cp = 0;
-        std::size_t length = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            cp = lead & 0x1F;
-            length = 2;
-        } else if ((lead & 0xF0) == 0xE0) {
-            cp = lead & 0x0F;
-            length = 3;
-        } else {
-            // Four-byte sequences lie outside the code page anyway; stray bytes are invalid.
+        const auto ascii = static_cast<std::size_t>(std::countr_zero(high)) / 8;
+        p += ascii;
+        out += ascii;
+        const std::size_t taken = EncodeOneAbove127(p, end, *out);
+        if (taken == 0) {
             return kNotEncodable;
         }
-        if (static_cast<std::size_t>(end - p) < length) {
-            return kNotEncodable;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((p[k] & 0xC0) != 0x80) {
-                return kNotEncodable;
-            }
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        const bool overlong = (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800);
-        if (overlong || !IsCp1252Representable(cp)) {
-            return kNotEncodable;
-        }
-        *out++ = static_cast<char>(Cp1252ByteOf(cp));
-        p += length;
+        p += taken;
+        ++out;
     }
     return static_cast<std::size_t>(out - first);
 }
 
 bool AppendUtf8AsCp1252(std::string_view utf8, std::string& out) {
     const std::size_t start = out.size();
-    out.resize(start + utf8.size());
+    out.resize(start + utf8.size() + kEncodeSlack);
     const std::size_t written = EncodeUtf8AsCp1252(utf8, out.data() + start);
     if (written == kNotEncodable) {
         out.resize(start);

@@ -16,10 +16,12 @@ void AppendCp1252AsUtf8(std::string_view cp1252, std::string& out);
 // valid UTF-8 or holds a character the code page cannot store.
 bool AppendUtf8AsCp1252(std::string_view utf8, std::string& out);
 
-// Writes the Windows-1252 form of utf8 to out, which must have room for utf8.size() bytes (the
-// code-page form is never longer). Returns the number of bytes written, or kNotEncodable when
-// AppendUtf8AsCp1252 would fail; the bytes in out are then of no use.
+// Writes the Windows-1252 form of utf8 to out, which must have room for utf8.size() +
+// kEncodeSlack bytes (the code-page form is never longer; the slack lets it store whole words).
+// Returns the number of bytes written, or kNotEncodable when AppendUtf8AsCp1252 would fail; the
+// bytes in out are then of no use, and so are those beyond the count.
 inline constexpr std::size_t kNotEncodable = static_cast<std::size_t>(-1);
+inline constexpr std::size_t kEncodeSlack = 8;
 std::size_t EncodeUtf8AsCp1252(std::string_view utf8, char* out);
 
 // True when the code point can be stored in Windows-1252.

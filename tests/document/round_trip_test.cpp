@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "tests/support/document_fixture.h"
 
 namespace {
@@ -82,6 +84,35 @@ TEST_F(RoundTrip, EveryOrderShownComesBackAfterSaveAndOpen) {
             EXPECT_EQ(reopened[i].status, loaded[i].status);
         }
         services.messages.clear();
+    }
+}
+
+// The order worked out when the save was confirmed is not taken once the table has changed
+// since: the order added after it is written, in its place.
+TEST_F(RoundTrip, TableChangedAfterTheConfirmationIsPlannedAgain) {
+    const std::vector<Record> file = {{1, "Gutschrift", "K", 1, 0, -1000, "F"},
+                                      {2, "Groß", "K", 63, 0, 150500, "G", 2}};
+    const std::vector<std::function<void(COrderTable&)>> changes = {
+        [](COrderTable& t) { t.AddInternal(5, "Neu", "K", 1, 7); },
+        [](COrderTable& t) { t.AddInternal(0, "Neu", "K", 1, 7); },
+        [](COrderTable& t) { t.AddExternal(3, "Gutschrift", "K", 1, "F", -1000); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(Load(File(file))) << reason;
+        EXPECT_TRUE(doc.ConfirmSave("x.zmr"));
+        changes[i](doc.m_orderTable);
+        const std::vector<OrderData> expected = Orders(doc);
+        const QByteArray saved = Save();
+        CZelmoraDoc again;
+        QBuffer buffer;
+        buffer.setData(saved);
+        buffer.open(QIODevice::ReadOnly);
+        std::string why;
+        ASSERT_TRUE(again.ReadFrom(buffer, why)) << why;
+        EXPECT_EQ(Ids(Orders(again)), Ids(expected));
+        // Written in full: nothing after the last record.
+        EXPECT_TRUE(buffer.atEnd());
     }
 }
 

@@ -51,9 +51,9 @@ TEST(ArchiveBuffer, PrefixFollowsTheCodePageLengthNotTheUtf8One) {
         std::size_t umlauts;  // "ä": two bytes of UTF-8, one on disk
         const char* prefix;
     };
-    for (const Case c :
-         {Case{127, "7F"}, Case{200, "C8"}, Case{254, "FE"}, Case{255, "FFFF00"},
-          Case{33000, "FFE880"}, Case{40000, "FF409C"}, Case{65534, "FFFFFFFEFF0000"}}) {
+    for (const Case c : {Case{127, "7F"}, Case{200, "C8"}, Case{254, "FE"}, Case{255, "FFFF00"},
+                         Case{33000, "FFE880"}, Case{40000, "FF409C"},
+                         Case{65534, "FFFFFFFEFF0000"}, Case{300000, "FFFFFFE0930400"}}) {
         SCOPED_TRACE(c.umlauts);
         const std::string text = Repeat("ä", c.umlauts);
         const QByteArray bytes = Stored({text});
@@ -65,10 +65,11 @@ TEST(ArchiveBuffer, PrefixFollowsTheCodePageLengthNotTheUtf8One) {
 }
 
 TEST(ArchiveBuffer, TextsAcrossManyBufferFillsComeBackInOrder) {
-    // Lengths chosen so that texts end at every position relative to the 64 KiB buffer.
+    // Lengths chosen so that texts end at many positions relative to the reading buffer (64 KiB)
+    // and the writing one (256 KiB), each filled several times.
     std::vector<std::string> texts;
     std::size_t expectedSize = 0;
-    for (std::size_t i = 0; i < 3000; ++i) {
+    for (std::size_t i = 0; i < 12000; ++i) {
         std::string text = Repeat("Prüfung €", i % 53) + std::string(i % 7, 'x');
         const std::size_t onDisk = (i % 53) * 9 + i % 7;
         expectedSize += (onDisk < 255 ? 1 : 3) + onDisk;

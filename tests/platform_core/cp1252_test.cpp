@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QStringDecoder>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -65,6 +67,95 @@ TEST(Cp1252, BrokenSequencesAfterLongAsciiRunsAreRefused) {
         std::string out;
         EXPECT_FALSE(AppendUtf8AsCp1252(run + tail, out)) << tail.size();
         EXPECT_FALSE(AppendUtf8AsCp1252(tail + run, out)) << tail.size();
+    }
+}
+
+// The encoder takes ASCII a word at a time and the tail of a text as one load, so every kind of
+// character is put after and before ASCII runs on both sides of the word steps, and at the very
+// end. The input lies in a heap block of its exact size (the sanitizer build catches a read
+// beyond it) and nothing may be written past the slack the caller gives.
+TEST(Cp1252, EncoderAtEveryRunLengthAndTextEnd) {
+    struct Kind {
+        const char* name;
+        std::string utf8;
+        std::string cp1252;  // empty: the text cannot be stored
+    };
+    const Kind kinds[] = {
+        {"ascii", "z", "z"},
+        {"latin-1 letter", "ä", "\xE4"},
+        {"latin-1 from C2", "\xC2\xA0", "\xA0"},
+        {"two bytes, looked up", "Š", "\x8A"},
+        {"three bytes", "€", "\x80"},
+        {"undefined byte kept", "\xC2\x9D", "\x9D"},
+        {"two umlauts", "öü", "\xF6\xFC"},
+        {"outside the code page, two bytes", "ő", ""},
+        {"outside the code page, three bytes", "Ω", ""},
+        {"C1 control", "\xC2\x80", ""},
+        {"overlong", "\xC1\xA4", ""},
+        {"four bytes", "\xF0\x9F\x98\x80", ""},
+        {"stray continuation", "\xA4", ""},
+        {"cut short", "\xC3", ""},
+        {"cut short, three", "\xE2\x82", ""},
+        {"lead without continuation", "\xC3z", ""},
+        {"lead after lead", "\xC3\xC3\xA4", ""},
+        {"umlaut and euro", "ä€", "\xE4\x80"},
+        {"euro and umlaut", "€ä", "\x80\xE4"},
+    };
+    for (const Kind& kind : kinds) {
+        for (const std::size_t before : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17}) {
+            for (const std::size_t after : {0, 1, 4, 7, 8, 9, 15, 16, 17}) {
+                SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(before) + "+" +
+                             std::to_string(after));
+                const std::string text =
+                    std::string(before, 'a') + kind.utf8 + std::string(after, 'b');
+                const std::size_t size = text.size();
+                const auto in = std::make_unique<char[]>(size);
+                text.copy(in.get(), size);
+                const std::size_t room = size + platform::kEncodeSlack;
+                const auto out = std::make_unique<char[]>(room + 16);
+                std::fill_n(out.get(), room + 16, '#');
+                const std::size_t n = platform::EncodeUtf8AsCp1252({in.get(), size}, out.get());
+                EXPECT_EQ(std::string(out.get() + room, 16), std::string(16, '#'));
+                if (kind.cp1252.empty()) {
+                    EXPECT_EQ(n, platform::kNotEncodable);
+                    continue;
+                }
+                ASSERT_NE(n, platform::kNotEncodable);
+                EXPECT_EQ(std::string(out.get(), n),
+                          std::string(before, 'a') + kind.cp1252 + std::string(after, 'b'));
+            }
+        }
+    }
+}
+
+// Texts of umlauts, other letters and ASCII mixed at random, ending anywhere: the encoder gives
+// back the bytes that read as the text.
+TEST(Cp1252, EncoderOnMixedTexts) {
+    const char* const pieces[] = {"a", "b ", "ä", "Ü", "ß", "ÿ", "\xC2\xA0", "€", "Š", "xyz12345"};
+    std::uint32_t seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        std::string utf8;
+        seed = seed * 1103515245u + 12345u;
+        for (auto k = (seed >> 16) % 41; k > 0; --k) {
+            seed = seed * 1103515245u + 12345u;
+            utf8 += pieces[(seed >> 16) % std::size(pieces)];
+        }
+        std::string cp1252;
+        ASSERT_TRUE(AppendUtf8AsCp1252(utf8, cp1252)) << utf8;
+        EXPECT_EQ(Utf8OfCp1252(cp1252), utf8);
+        EXPECT_EQ(cp1252.size(), QString::fromStdString(utf8).size()) << utf8;
+    }
+}
+
+TEST(Cp1252, EncoderOnEmptyAndAllAsciiTexts) {
+    for (std::size_t size = 0; size <= 33; ++size) {
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i) {
+            text.push_back(static_cast<char>(' ' + (i * 7) % 95));
+        }
+        std::string out;
+        ASSERT_TRUE(AppendUtf8AsCp1252(text, out)) << size;
+        EXPECT_EQ(out, text);
     }
 }
 
