@@ -23,6 +23,8 @@ class RoundTrip : public DocumentTest {
         std::string why;
         EXPECT_TRUE(again.ReadFrom(buffer, why)) << why;
         EXPECT_TRUE(again.LoadRefusals().empty());
+        // Written in full: nothing after the last record.
+        EXPECT_TRUE(buffer.atEnd());
         return Orders(again);
     }
 
@@ -103,16 +105,7 @@ TEST_F(RoundTrip, TableChangedAfterTheConfirmationIsPlannedAgain) {
         EXPECT_TRUE(doc.ConfirmSave("x.zmr"));
         changes[i](doc.m_orderTable);
         const std::vector<OrderData> expected = Orders(doc);
-        const QByteArray saved = Save();
-        CZelmoraDoc again;
-        QBuffer buffer;
-        buffer.setData(saved);
-        buffer.open(QIODevice::ReadOnly);
-        std::string why;
-        ASSERT_TRUE(again.ReadFrom(buffer, why)) << why;
-        EXPECT_EQ(Ids(Orders(again)), Ids(expected));
-        // Written in full: nothing after the last record.
-        EXPECT_TRUE(buffer.atEnd());
+        EXPECT_EQ(Ids(Reopened(Save())), Ids(expected));
     }
 }
 

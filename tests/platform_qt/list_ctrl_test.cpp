@@ -23,6 +23,14 @@ using platform::CListCtrl;
 
 namespace {
 
+// After a key: exactly one row selected, and the selection mark on it.
+void ExpectOnlySelected(const CListCtrl& list, int row, int key) {
+    const auto selected = list.selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1) << key;
+    EXPECT_EQ(selected.first().row(), row) << key;
+    EXPECT_EQ(list.GetSelectionMark(), row) << key;
+}
+
 // A report list with three columns, shown, so that clicks and keys reach it.
 class ListCtrlTest : public testing::Test {
   protected:
@@ -206,10 +214,7 @@ TEST_F(ListCtrlTest, KeysMoveFromRowToRowAsInAList) {
     };
     for (const Step& step : steps) {
         QTest::keyClick(&list, step.key);
-        const auto selected = list.selectionModel()->selectedRows();
-        ASSERT_EQ(selected.size(), 1) << step.key;
-        EXPECT_EQ(selected.first().row(), step.row) << step.key;
-        EXPECT_EQ(list.GetSelectionMark(), step.row) << step.key;
+        ExpectOnlySelected(list, step.row, step.key);
     }
     // At the end of the list the top row still starts at the top edge, nothing cut off, also
     // when the rows do not fill the height exactly.
@@ -506,10 +511,7 @@ TEST_F(LongListTest, PageKeysMoveByTheRowsInView) {
     };
     for (const Step& step : steps) {
         QTest::keyClick(&list, step.key);
-        const auto selected = list.selectionModel()->selectedRows();
-        ASSERT_EQ(selected.size(), 1) << step.key;
-        EXPECT_EQ(selected.first().row(), step.row) << step.key;
-        EXPECT_EQ(list.GetSelectionMark(), step.row) << step.key;
+        ExpectOnlySelected(list, step.row, step.key);
         EXPECT_EQ(list.rowAt(0), step.top) << step.key;
     }
 }
