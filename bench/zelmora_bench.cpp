@@ -61,6 +61,7 @@ struct Figures {
 struct Startup {
     double app = -1;
     double qt = -1;
+    double qtWidgets = -1;  // the minimal window with the program's kinds of widgets
 };
 
 int Reps(std::int32_t orders, bool smoke) {
@@ -380,17 +381,21 @@ Startup MeasureStartup(const QString& dir, int runs, const std::string& platform
                                           "XDG_CONFIG_HOME=" + home + "/config"};
     std::vector<double> appTimes;
     std::vector<double> qtTimes;
+    std::vector<double> widgetTimes;
     for (int i = 0; i < runs; ++i) {
         const bench::ChildResult a = bench::RunChild(app, {}, env);
         const bench::ChildResult q = bench::RunChild(qt, {}, env);
-        if (a.exitCode != 0 || q.exitCode != 0) {
+        const bench::ChildResult w = bench::RunChild(qt, {"--widgets"}, env);
+        if (a.exitCode != 0 || q.exitCode != 0 || w.exitCode != 0) {
             return Startup{};
         }
         appTimes.push_back(a.seconds);
         qtTimes.push_back(q.seconds);
+        widgetTimes.push_back(w.seconds);
     }
     result.app = MedianOf(appTimes);
     result.qt = MedianOf(qtTimes);
+    result.qtWidgets = MedianOf(widgetTimes);
     return result;
 }
 
@@ -514,8 +519,11 @@ void PrintStartup(const Startup& s, const char* platform) {
     }
     std::printf("\nstart-up to the first paint, whole process, median, %s:\n", platform);
     std::printf("  %-22s %10.1f ms\n", "minimal Qt window", s.qt * 1e3);
-    std::printf("  %-22s %10.1f ms   %s\n", "Zelmora, empty", s.app * 1e3,
-                Ratio("Qt", s.app, s.qt).c_str());
+    std::printf("  %-22s %10.1f ms   %s\n", "Qt, the same widgets", s.qtWidgets * 1e3,
+                Ratio("Qt", s.qtWidgets, s.qt).c_str());
+    std::printf("  %-22s %10.1f ms   %s   %s\n", "Zelmora, empty", s.app * 1e3,
+                Ratio("Qt", s.app, s.qt).c_str(),
+                Ratio("Qt with the same widgets", s.app, s.qtWidgets).c_str());
 }
 
 std::string Figure(const char* name, double value, const char* format) {
@@ -555,6 +563,8 @@ void PrintRatios(const Figures& f, const Startup& s, const Startup& x) {
     line += Figure("rss+list/order", f.rssListedPerOrder, " %s=%.0fB");
     line += Figure("startup", s.app < 0 ? -1 : s.app / s.qt, " %s=%.2f");
     line += Figure("startup-x", x.app < 0 ? -1 : x.app / x.qt, " %s=%.2f");
+    line += Figure("startup/widgets", s.app < 0 ? -1 : s.app / s.qtWidgets, " %s=%.2f");
+    line += Figure("startup-x/widgets", x.app < 0 ? -1 : x.app / x.qtWidgets, " %s=%.2f");
     std::printf("\n%s\n", line.c_str());
 }
 
