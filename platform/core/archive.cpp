@@ -138,9 +138,8 @@ std::uint32_t CArchive::ReadU32() {
 }
 
 CArchive& CArchive::WriteInt32(std::int32_t value) {
-    const auto u = static_cast<std::uint32_t>(value);
-    const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
-                       static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
+    char b[4];
+    PutInt32(b, value);
     WriteBytes(b, 4);
     return *this;
 }
