@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "model/order_status.h"
+
 #include "tools/zmr/command_line.h"
 #include "tools/zmr/csv_text.h"
 #include "tools/zmr/terminal_text.h"
@@ -168,11 +172,10 @@ TEST(ZmrText, MessageLineShowsTheFileNameExactly) {
 }
 
 TEST(ZmrText, StatusWords) {
-    EXPECT_EQ(zmr::StatusText(0), "vergeben");
-    EXPECT_EQ(zmr::StatusText(1), "in Arbeit");
-    EXPECT_EQ(zmr::StatusText(2), "abgenommen");
-    EXPECT_EQ(zmr::StatusText(3), "erledigt");
-    EXPECT_EQ(zmr::StatusText(4), "4");
+    for (const StatusInfo& state : kStatuses) {
+        EXPECT_EQ(zmr::StatusText(state.status), state.name);
+    }
+    EXPECT_EQ(zmr::StatusText(kStatusCount), std::to_string(kStatusCount));
     EXPECT_EQ(zmr::StatusText(-1), "-1");
 }
 

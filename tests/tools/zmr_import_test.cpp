@@ -4,7 +4,9 @@
 #include <QBuffer>
 
 #include <random>
+#include <string>
 
+#include "model/order_status.h"
 #include "platform/core/cp1252.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/test_bytes.h"
@@ -96,6 +98,23 @@ TEST(ZmrImportRows, EachRuleAndTheBudget) {
             EXPECT_EQ(table.RemainingBudget(), 20000);
         }
         EXPECT_TRUE(services.messages.empty());  // refusals come with their line instead
+    }
+}
+
+// Every state comes in by its word and by its number.
+TEST(ZmrImportRows, EveryStateByWordAndByNumber) {
+    for (const StatusInfo& state : kStatuses) {
+        for (const std::string& cell : {std::string(state.name), std::to_string(state.status)}) {
+            SCOPED_TRACE(cell);
+            COrderTable table;
+            const zmr::ImportResult result =
+                zmr::ImportCsv(std::string(kHeader) + "3,T,K,1,1,,," + cell + "\r\n", {}, table);
+            ASSERT_TRUE(result.error.empty()) << result.error;
+            EXPECT_EQ(result.added, 1);
+            std::int32_t status = -1;
+            table.GetStatus(3, status);
+            EXPECT_EQ(status, state.status);
+        }
     }
 }
 

@@ -34,7 +34,8 @@ TEST(ListRows, FiveCellTextsOfAnOrder) {
 
 TEST(ListRows, StatusTexts) {
     const std::pair<std::int32_t, const char*> cases[] = {
-        {0, "vergeben"}, {1, "in Arbeit"}, {2, "abgenommen"}, {3, "erledigt"}, {4, ""}, {-1, ""},
+        {0, "vergeben"}, {1, "in Arbeit"},   {2, "abgenommen"},
+        {3, "erledigt"}, {kStatusCount, ""}, {-1, ""},
     };
     for (const auto& [status, text] : cases) {
         EXPECT_EQ(StatusName(status), text) << status;
