@@ -106,6 +106,7 @@ TEST_F(OrderTable, RefusedExternalChangesNothingAndSaysSoOnce) {
     EXPECT_EQ(m.icon, platform::MessageIcon::Error);
     EXPECT_EQ(m.buttons, platform::MessageButtons::Ok);
     EXPECT_EQ(m.owner, nullptr);
+    EXPECT_EQ(m.kind, platform::MessageKind::BudgetRefusal);
 
     EXPECT_EQ(table.LastIndex(), 1);
     EXPECT_EQ(TitleAt(table, 0), "Extern");
