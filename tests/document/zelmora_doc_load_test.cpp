@@ -1,5 +1,6 @@
 #include <climits>
 
+#include "model/budget.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/test_bytes.h"
 
@@ -51,7 +52,7 @@ TEST_F(DocLoad, EmptyDocumentAndCountsBelowOneLoadEmpty) {
         FillWithOldOrders();
         ASSERT_TRUE(Load(Hex(hex))) << reason;
         EXPECT_TRUE(Orders(doc).empty());
-        EXPECT_EQ(doc.m_orderTable.RemainingBudget(), 150000);
+        EXPECT_EQ(doc.m_orderTable.RemainingBudget(), CBudget::kStartingBudget);
         EXPECT_EQ(doc.m_orderTable.LowestFreeId(), 0);
     }
 }
@@ -138,8 +139,8 @@ TEST_F(DocLoad, RecordKindsFromCompanyAndEmployee) {
 
 TEST_F(DocLoad, BudgetIsChargedInFileOrder) {
     ASSERT_TRUE(Load(File({{5, "", "", 63, 0, 100000, "A"},
-                           {4, "", "", 63, 0, 60000, "B"},   // no longer fits
-                           {3, "", "", 1, 0, 2401, "C"},     // rate too high
+                           {4, "", "", 63, 0, 60000, "B"},                      // no longer fits
+                           {3, "", "", 1, 0, CBudget::kMaxDailyRate + 1, "C"},  // rate too high
                            {2, "", "", 63, 0, 50000, "D"},   // exactly what is left
                            {1, "", "", 1, 0, -250, "E"},     // raises the budget
                            {0, "", "", 1, 0, 250, "F"}})));  // and may then use it

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <utility>
 
 #include "ui/entry_rules.h"
 #include "ui/resources/dialog_templates.h"
@@ -42,6 +44,31 @@ void PrintTo(const FieldCase& c, std::ostream* os) {
     *os << '"' << c.text << '"';
 }
 
+// "Effort_007", "Title_Empty", "EmployeeId_2147483647x": the field and its text, every other
+// character as an underscore.
+std::string FieldCaseName(const testing::TestParamInfo<FieldCase>& info) {
+    const std::pair<std::string EntryTexts::*, const char*> fields[] = {
+        {&EntryTexts::title, "Title"},   {&EntryTexts::costCentre, "CostCentre"},
+        {&EntryTexts::effort, "Effort"}, {&EntryTexts::employeeId, "EmployeeId"},
+        {&EntryTexts::cost, "Cost"},     {&EntryTexts::company, "Company"}};
+    std::string name = "Field";
+    for (const auto& [field, fieldName] : fields) {
+        if (field == info.param.field) {
+            name = fieldName;
+        }
+    }
+    std::string text = info.param.text;
+    if (text.empty()) {
+        text = "Empty";
+    }
+    for (char& c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+            c = '_';
+        }
+    }
+    return name + "_" + text;
+}
+
 class InternalFieldTest : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(InternalFieldTest, OneFieldChanged) {
@@ -74,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Beyond the 32-bit range the number would saturate to another employee: refused.
         FieldCase{&EntryTexts::employeeId, "2147483648", IDC_EMPLOYEE_ID},
         FieldCase{&EntryTexts::employeeId, "99999999999", IDC_EMPLOYEE_ID},
-        FieldCase{&EntryTexts::employeeId, " +99999999999abc", IDC_EMPLOYEE_ID}));
+        FieldCase{&EntryTexts::employeeId, " +99999999999abc", IDC_EMPLOYEE_ID}),
+    FieldCaseName);
 
 class ExternalFieldTest : public testing::TestWithParam<FieldCase> {};
 
@@ -93,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExternalFieldTest,
                                          FieldCase{&EntryTexts::cost, "", IDC_COST},
                                          FieldCase{&EntryTexts::cost, "99999999999", IDC_COST},
                                          FieldCase{&EntryTexts::company, "", IDC_COMPANY},
-                                         FieldCase{&EntryTexts::company, " ", 0}));
+                                         FieldCase{&EntryTexts::company, " ", 0}),
+                         FieldCaseName);
 
 TEST(EntryRulesTest, FirstFailureInTableOrderWins) {
     EntryTexts texts;  // everything empty
