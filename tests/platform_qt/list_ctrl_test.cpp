@@ -48,6 +48,13 @@ class ListCtrlTest : public testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     }
 
+// GCC 12 at -O3 takes std::string's copy of a short literal, assigned or put in front, for
+// an overlapping one (-Wrestrict; GCC bugs 105329 and 105651): a false positive, silenced here
+// only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     void AddRows(int count) {
         for (int i = count - 1; i >= 0; --i) {
             list.InsertItem(0, std::to_string(i));
@@ -55,6 +62,9 @@ class ListCtrlTest : public testing::Test {
             list.SetItemText(0, 2, "K" + std::to_string(i));
         }
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     void ClickRow(int row) {
         const QRect cell = list.visualRect(list.model()->index(row, 1));

@@ -9,6 +9,13 @@
 
 namespace {
 
+// GCC 12 at -O3 takes std::string's copy of a short literal, assigned or put in front, for
+// an overlapping one (-Wrestrict; GCC bugs 105329 and 105651): a false positive, silenced here
+// only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 EntryTexts ValidInternal() {
     EntryTexts texts;
     texts.title = "Dach";
@@ -27,6 +34,9 @@ EntryTexts ValidExternal() {
     texts.company = "Firma";
     return texts;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The ID of the edit the first failing rule names, or 0 when every rule passes.
 int FailingControl(std::span<const EntryRule> rules, const EntryTexts& texts) {
@@ -124,6 +134,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExternalFieldTest,
                                          FieldCase{&EntryTexts::company, " ", 0}),
                          FieldCaseName);
 
+// GCC 12 at -O3 takes std::string's copy of a short literal, assigned or put in front, for
+// an overlapping one (-Wrestrict; GCC bugs 105329 and 105651): a false positive, silenced here
+// only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST(EntryRulesTest, FirstFailureInTableOrderWins) {
     EntryTexts texts;  // everything empty
     const EntryRule* rule = FirstFailingRule(InternalOrderRules(), texts);
@@ -146,5 +163,8 @@ TEST(EntryRulesTest, FirstFailureInTableOrderWins) {
     ASSERT_NE(rule, nullptr);
     EXPECT_STREQ(rule->message, "Der Firmenname wurde nicht eingegeben!");
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
