@@ -27,6 +27,8 @@ void CZelmoraDoc::ResetTable() {
     m_orderTable.PurgeDone();
     m_orderTable.ResetBudget();
     loadRefusals.clear();
+    readOrder.clear();
+    readOrder.shrink_to_fit();
 }
 
 void CZelmoraDoc::Serialize(platform::CArchive& ar) {
@@ -39,7 +41,8 @@ void CZelmoraDoc::Serialize(platform::CArchive& ar) {
 
 bool CZelmoraDoc::ConfirmSave(const std::string& path) {
     (void)path;
-    confirmedPlan = ConfirmedPlan{m_orderTable.Changes(), PlanWritingOrder(m_orderTable)};
+    confirmedPlan =
+        ConfirmedPlan{m_orderTable.Changes(), PlanWritingOrder(m_orderTable, readOrder)};
     const WritingOrder& plan = confirmedPlan->plan;
     if (plan.lost.empty()) {
         return true;
@@ -110,7 +113,7 @@ void CZelmoraDoc::Store(platform::CArchive& ar) {
     if (confirmedPlan && confirmedPlan->changes == m_orderTable.Changes()) {
         order = std::move(confirmedPlan->plan.ids);
     } else {
-        order = PlanWritingOrder(m_orderTable).ids;
+        order = PlanWritingOrder(m_orderTable, readOrder).ids;
     }
     confirmedPlan.reset();
     if (order) {
@@ -187,6 +190,7 @@ bool CZelmoraDoc::AddExternalRecord(std::int32_t record, const OrderData& data) 
     if (m_orderTable.AddExternal(data.id, data.title, data.costCentre, data.effort, data.company,
                                  data.cost)) {
         loadRefusals.pop_back();
+        readOrder.push_back(data.id);
         return true;
     }
     return false;

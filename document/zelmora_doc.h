@@ -50,5 +50,8 @@ class CZelmoraDoc : public platform::CDocument {
     std::optional<ConfirmedPlan> confirmedPlan;
 
     std::vector<LoadRefusal> loadRefusals;
+    // The IDs of the external records the last load accepted, in file order: the orders
+    // replayed whole in that order once, so a save tries it.
+    std::vector<std::int32_t> readOrder;
     RefusalMessages refusalMessages = RefusalMessages::Each;
 };
