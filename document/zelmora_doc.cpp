@@ -27,6 +27,8 @@ void CZelmoraDoc::ResetTable() {
     m_orderTable.PurgeDone();
     m_orderTable.ResetBudget();
     loadRefusals.clear();
+    droppedRecords.clear();
+    droppedRecordCount = 0;
     readOrder.clear();
     readOrder.shrink_to_fit();
 }
@@ -170,17 +172,33 @@ void CZelmoraDoc::LoadRecords(platform::CArchive& ar, std::int32_t count) {
                 "Ungültige Auftrags-ID " + platform::DecimalText(data.id) + " in Datensatz " +
                     platform::DecimalText(record) + ".");
         }
+        // An order that does not add to the count took an earlier record's place.
+        const std::int32_t orders = m_orderTable.OrderCount();
         if (data.company.empty()) {
             m_orderTable.AddInternal(data.id, data.title, data.costCentre, data.effort,
                                      data.employeeId);
             m_orderTable.SetStatus(data.status, data.id);
         } else if (data.employeeId == 0) {
-            if (AddExternalRecord(record, data)) {
-                m_orderTable.SetStatus(data.status, data.id);
+            if (!AddExternalRecord(record, data)) {
+                continue;
             }
+            m_orderTable.SetStatus(data.status, data.id);
+        } else {
+            // Neither kind: skipped without a message, but noted for whoever rewrites the file.
+            NoteDropped(record, data.id, DroppedRecord::Why::NeitherKind);
+            continue;
         }
-        // A record with both a company and an employee is neither kind: skipped, silently.
+        if (m_orderTable.OrderCount() == orders) {
+            NoteDropped(record, data.id, DroppedRecord::Why::Replaced);
+        }
     }
+}
+
+void CZelmoraDoc::NoteDropped(std::int32_t record, std::int32_t id, DroppedRecord::Why why) {
+    if (droppedRecords.size() < kNamedDrops) {
+        droppedRecords.push_back({record, id, why});
+    }
+    ++droppedRecordCount;
 }
 
 // Noted as refused before the table charges it, so that whoever shows the budget's message can

@@ -5,6 +5,7 @@
 
 #include "document/zelmora_doc.h"
 #include "platform/core/qt_text.h"
+#include "tools/zmr/import_target.h"
 #include "tools/zmr/order_import.h"
 #include "tools/zmr/order_report.h"
 #include "tools/zmr/terminal_text.h"
@@ -73,10 +74,24 @@ int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors)
     ZmrServices services(errors);
     const platform::ScopedServices scope(services);
     CZelmoraDoc doc;
-    // An existing document gets the rows added; it must open cleanly for that.
+    services.NameRefusalsOf(doc);
+    // An existing document gets the rows added; it must open cleanly for that, and keep every
+    // record when it is written again.
     const bool adding = QFileInfo::exists(platform::ToQt(docPath));
-    if (adding && !doc.OnOpenDocument(docPath)) {
-        return kExitFileError;
+    if (adding) {
+        if (!doc.OnOpenDocument(docPath)) {
+            return kExitFileError;
+        }
+        // As the window's: the save then asks, and here refuses, when someone else changed the
+        // file since it was read.
+        doc.SetPathName(docPath, false);
+        for (const std::string& line : DroppedRecordLines(doc)) {
+            Say(errors, Visible(line, Layout::Spaces));
+        }
+        if (const std::int64_t lost = RecordsNotKept(doc); lost > 0 && !invocation.keepValid) {
+            Say(errors, RecordsNotKeptLine(lost, QuotedName(docPath)));
+            return kExitFileError;
+        }
     }
     const ImportResult result =
         ImportCsv(*csv, {invocation.delimiter, invocation.raw}, doc.m_orderTable);
@@ -93,6 +108,13 @@ int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors)
         Say(errors, "Nichts geschrieben: " + std::to_string(result.refusals.size()) +
                         (result.refusals.size() == 1 ? " Zeile" : " Zeilen") +
                         " abgelehnt (--keep-valid schreibt die übrigen).");
+        return kExitFileError;
+    }
+    // A file that was not there when the import began is someone else's by now.
+    if (!adding && QFileInfo::exists(platform::ToQt(docPath))) {
+        Say(errors, "Die Datei " + QuotedName(docPath) +
+                        " wurde während des Imports von einem anderen Programm angelegt; nichts "
+                        "geschrieben.");
         return kExitFileError;
     }
     // The save itself writes an order of records that the next open takes back whole, and
