@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <poll.h>
@@ -40,37 +41,46 @@ TEST_F(ZmrImportRace, ChangeOnDiskWhileTheImportRunsWritesNothing) {
     const QString csv = Write("gross.csv", rows);
     const QByteArray original = File({{1, "Alt", "K", 1, 5}});
     const QByteArray theirs = File({{50, "Ihrer", "K", 1, 5}, {1, "Alt", "K", 1, 5}});
+    const auto inPlace = [&](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        ASSERT_EQ(file.write(theirs), theirs.size());
+    };
+    const auto renamed = [&](const QString& path) {
+        const QString fresh = path + ".neu";
+        Write(QFileInfo(fresh).fileName(), theirs);
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()), 0);
+    };
     struct Writer {
         const char* name;
+        bool existing;  // the document is there before the import
         std::function<void(const QString&)> write;
+        const char* said;
     };
     const std::vector<Writer> writers = {
-        {"written in place",
-         [&](const QString& path) {
-             QFile file(path);
-             ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
-             ASSERT_EQ(file.write(theirs), theirs.size());
-         }},
-        {"replaced by a new file",
-         [&](const QString& path) {
-             const QString fresh = path + ".neu";
-             Write(QFileInfo(fresh).fileName(), theirs);
-             ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(),
-                                QFile::encodeName(path).constData()),
-                       0);
-         }},
+        {"written in place", true, inPlace, "„doc.zmr“ wurde geändert"},
+        {"replaced by a new file", true, renamed, "„doc.zmr“ wurde geändert"},
+        {"made while the import makes it", false, inPlace,
+         "„doc.zmr“ wurde während des Imports von einem anderen Programm angelegt"},
     };
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
-        const QString doc = Write("doc.zmr", original);
+        const QString doc = dir.filePath("doc.zmr");
+        QFile::remove(doc);
+        if (w.existing) {
+            Write("doc.zmr", original);
+        }
+        // The moment the import has read the document, or, without one, begun on the CSV.
         const int inotify = ::inotify_init1(IN_CLOEXEC);
         ASSERT_GE(inotify, 0);
         ASSERT_GE(
-            ::inotify_add_watch(inotify, QFile::encodeName(doc).constData(), IN_CLOSE_NOWRITE), 0);
+            ::inotify_add_watch(inotify, QFile::encodeName(w.existing ? doc : csv).constData(),
+                                w.existing ? IN_CLOSE_NOWRITE : IN_ACCESS),
+            0);
         QProcess zmr;
         zmr.start(QStringLiteral(ZMR_PATH), {"import", "--csv", csv, doc});
         ASSERT_TRUE(zmr.waitForStarted(10000));
-        // The import has read the document and closed it: the other writer's turn.
         const bool read = Await(inotify, 60);
         ::close(inotify);
         ASSERT_TRUE(read);
@@ -79,7 +89,7 @@ TEST_F(ZmrImportRace, ChangeOnDiskWhileTheImportRunsWritesNothing) {
         ASSERT_TRUE(zmr.waitForFinished(240000));
         EXPECT_EQ(zmr.exitCode(), 1);
         const QString err = QString::fromUtf8(zmr.readAllStandardError());
-        EXPECT_TRUE(err.contains("„doc.zmr“ wurde geändert")) << err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(w.said))) << err.toStdString();
         EXPECT_TRUE(zmr.readAllStandardOutput().isEmpty());
         EXPECT_EQ(Read(doc), theirs);
     }
