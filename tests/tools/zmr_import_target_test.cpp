@@ -55,6 +55,24 @@ TEST_F(ZmrImportTarget, RecordsTheLoadDropsStopTheImportAndAreNamed) {
         EXPECT_TRUE(kept.out.startsWith("1 Auftrag hinzugefügt")) << kept.out.toStdString();
         EXPECT_NE(Read(doc), bytes);
     }
+
+    // Many such records: the first thousand named, the rest counted, all of them in the sum.
+    std::vector<Record> many;
+    for (std::int32_t id = 1; id <= 1002; ++id) {
+        many.push_back({id, "Beides", "K", 1, 9, 10, "F"});
+    }
+    const QString doc = Write("viele.zmr", File(many));
+    const ZmrResult refused = Zmr({"import", "--csv", csv, doc});
+    EXPECT_EQ(refused.exitCode, 1);
+    const QList<QByteArray> lines = refused.err.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1002);
+    EXPECT_EQ(lines[999].toStdString(),
+              "Übersprungen: Firmenname und Bearbeiter ID zugleich (Auftrags-ID 1000 in "
+              "Datensatz 1000)");
+    EXPECT_EQ(lines[1000].toStdString(), "… und 2 weitere solche Datensätze");
+    EXPECT_EQ(lines[1001].toStdString(),
+              "Nichts geschrieben: 1002 Datensätze der Datei „viele.zmr“ werden nicht geladen "
+              "(--keep-valid schreibt die Datei ohne sie).");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "tools/zmr/csv_text.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace zmr {
 
@@ -70,8 +70,7 @@ CsvReader::CsvReader(CsvSource from, char delimiter)
 int CsvReader::Refill(std::size_t ahead) {
     while (!exhausted && pos + ahead >= end) {
         // What is left moves to the front; the buffer never grows.
-        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(pos),
-                  buffer.begin() + static_cast<std::ptrdiff_t>(end), buffer.begin());
+        std::memmove(buffer.data(), buffer.data() + pos, end - pos);
         end -= pos;
         pos = 0;
         const std::ptrdiff_t got = source(buffer.data() + end, buffer.size() - end);
