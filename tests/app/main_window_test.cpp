@@ -294,10 +294,9 @@ TEST_F(MainWindowTest, NewAfterOpenLeavesFiveColumnsAtTheirInitialWidths) {
     QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(Caption(), "Unbenannt - Zelmora");
     EXPECT_EQ(List().GetItemCount(), 0);
-    ASSERT_EQ(List().GetColumnCount(), 5);
-    const int widths[] = {50, 300, 150, 150, 100};
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(List().GetColumnWidth(i), widths[i]) << i;
+    ASSERT_EQ(List().GetColumnCount(), list_rows::kColumnCount);
+    for (const list_rows::ColumnSpec& column : list_rows::kColumns) {
+        EXPECT_EQ(List().GetColumnWidth(column.column), column.width) << column.heading;
     }
 }
 
