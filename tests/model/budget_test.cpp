@@ -36,7 +36,7 @@ TEST_P(BudgetCharge, FromTheStartingValues) {
     CBudget budget;
     EXPECT_EQ(budget.Charge(c.cost, c.effort), c.accepted);
     EXPECT_EQ(budget.Remaining(), c.remainingAfter);
-    EXPECT_EQ(budget.MaxDailyRate(), 2400);
+    EXPECT_EQ(budget.MaxDailyRate(), CBudget::kMaxDailyRate);  // a charge leaves the rate
 }
 
 INSTANTIATE_TEST_SUITE_P(
