@@ -1,6 +1,7 @@
 #include <climits>
 
 #include "model/budget.h"
+#include "model/order_status.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/test_bytes.h"
 
@@ -108,17 +109,17 @@ TEST_F(DocLoad, RatesThatCannotBeFormedRefuseTheRecord) {
     EXPECT_EQ(doc.m_orderTable.RemainingBudget(), 149900);
 }
 
-TEST_F(DocLoad, StatesOutsideTheFourLoadAsAssigned) {
-    ASSERT_TRUE(Load(File({{0, "", "", 1, 1, 0, "", 4},
+TEST_F(DocLoad, StatesOutsideTheStatesLoadAsAssigned) {
+    ASSERT_TRUE(Load(File({{0, "", "", 1, 1, 0, "", kStatusCount},
                            {1, "", "", 1, 1, 0, "", -1},
                            {2, "", "", 1, 0, 10, "F", INT_MIN},
-                           {3, "", "", 1, 1, 0, "", 3}})));
+                           {3, "", "", 1, 1, 0, "", StatusDone}})));
     const auto orders = Orders(doc);
     ASSERT_EQ(orders.size(), 4u);
-    EXPECT_EQ(orders[0].status, 0);
-    EXPECT_EQ(orders[1].status, 0);
-    EXPECT_EQ(orders[2].status, 0);
-    EXPECT_EQ(orders[3].status, 3);
+    EXPECT_EQ(orders[0].status, StatusAssigned);
+    EXPECT_EQ(orders[1].status, StatusAssigned);
+    EXPECT_EQ(orders[2].status, StatusAssigned);
+    EXPECT_EQ(orders[3].status, StatusDone);
 }
 
 TEST_F(DocLoad, RecordKindsFromCompanyAndEmployee) {
