@@ -238,7 +238,10 @@ bool WriteInPlace(const SaveTarget& target, const ContentWriter& write, std::str
 
 }  // namespace
 
-bool ResolveSaveTarget(const QString& path, SaveTarget& target, std::string& reason) {
+SaveTarget::~SaveTarget() = default;
+
+bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason) {
+    target.name = QFileInfo(path).absoluteFilePath();
     // Followed by hand rather than through the canonical path, so that a link to a file that
     // does not exist yet still leads to where that file will be.
     QString current = QFileInfo(path).absoluteFilePath();
@@ -271,7 +274,9 @@ bool ResolveSaveTarget(const QString& path, SaveTarget& target, std::string& rea
     return false;
 }
 
-bool ReplaceFileContent(const SaveTarget& target, const ContentWriter& write, std::string& reason) {
+namespace {
+
+bool Replace(const SaveTarget& target, const ContentWriter& write, std::string& reason) {
     if (target.facts.exists && target.facts.links > 1) {
         return WriteInPlace(target, write, reason);
     }
@@ -284,6 +289,33 @@ bool ReplaceFileContent(const SaveTarget& target, const ContentWriter& write, st
             break;
     }
     return WriteInPlace(target, write, reason);
+}
+
+}  // namespace
+
+bool ReplaceFileContent(SaveTarget& target, const ContentWriter& write, const SaveQuestion& ask,
+                        std::string& reason, FileFacts& written) {
+    (void)ask;
+    if (!Replace(target, write, reason)) {
+        return false;
+    }
+    written = FactsOfPath(target.path);
+    return true;
+}
+
+QString PlaceOfHandle(int handle, const QString& openedAs) {
+    (void)handle;
+    const QString canonical = QFileInfo(openedAs).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(openedAs).absoluteFilePath() : canonical;
+}
+
+std::string UserName(std::uint32_t uid) {
+    return std::to_string(uid);
+}
+
+std::size_t NameLimitOf(const QString& folder) {
+    (void)folder;
+    return 255;
 }
 
 }  // namespace platform

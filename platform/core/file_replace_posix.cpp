@@ -1,0 +1,662 @@
+#include "platform/core/file_replace.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/core/file_reasons.h"
+#include "platform/core/save_leftovers.h"
+
+namespace platform {
+
+namespace {
+
+const char* const kIncomplete =
+    "Die Datei konnte nicht fertig geschrieben werden (Datenträger voll oder nicht "
+    "beschreibbar). Die bisherige Datei ist unverändert.";
+const char* const kMoved =
+    "Die Datei wurde während des Speicherns ersetzt oder verschoben. Es wurde nichts "
+    "geschrieben.";
+const char* const kBusy =
+    "Die Datei wird gerade von einem anderen Speichervorgang geschrieben (in einem anderen "
+    "Fenster oder von zmr). Sie bleibt, wie dieser sie hinterlässt; hier wurde nichts "
+    "geschrieben.";
+const char* const kCreatedMeanwhile =
+    "Die Datei wurde inzwischen von einem anderen Programm angelegt und wird nicht "
+    "überschrieben. Es wurde nichts geschrieben.";
+
+// A descriptor closed when it goes out of scope.
+class Handle {
+  public:
+    explicit Handle(int value = -1) : fd(value) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { Reset(); }
+    int Get() const { return fd; }
+    int Release() {
+        const int value = fd;
+        fd = -1;
+        return value;
+    }
+    void Reset(int value = -1) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        fd = value;
+    }
+
+  private:
+    int fd;
+};
+
+QByteArray Encoded(const QString& text) {
+    return QFile::encodeName(text);
+}
+
+bool SameFile(const FileFacts& a, const FileFacts& b) {
+    return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
+// What the system does for a link in a folder that everyone may write and where only owners
+// may delete (as /tmp): it follows the link only for the link's owner or the folder's. A save
+// never does through a link what the system would refuse, whether that rule is switched on
+// or not.
+bool LinkNotToBeFollowed(const FileFacts& folder, const FileFacts& link) {
+    return (folder.mode & S_ISVTX) != 0 && (folder.mode & S_IWOTH) != 0 &&
+           link.owner != ::geteuid() && link.owner != folder.owner;
+}
+
+int OpenFolder(int at, const QByteArray& path) {
+    int fd = ::openat(at, path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+    if (fd < 0 && errno == EACCES) {
+        // A folder that may be entered but not listed still takes new files.
+        fd = ::openat(at, path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+#endif
+    return fd;
+}
+
+std::string FolderReason(int error, const QString& name) {
+    std::string reason = LookupFailureReason(error, name);
+    return reason.empty() ? SaveFailureReason(name) : reason;
+}
+
+// Opens the file at (folder, base) for the save and checks that it is the one found there.
+bool OpenFile(SaveTarget& target, const QByteArray& base, const FileFacts& entry,
+              std::string& reason) {
+    const int flags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = ::openat(target.folder, base.constData(), O_RDWR | flags);
+    target.writable = fd >= 0;
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        const int error = errno;
+        fd = ::openat(target.folder, base.constData(), O_RDONLY | flags);
+        if (fd < 0) {
+            fd = ::openat(target.folder, base.constData(), O_WRONLY | flags);
+            target.writable = fd >= 0;
+        }
+        if (fd < 0) {
+            errno = error;
+        }
+    }
+    if (fd < 0) {
+        reason = errno == ELOOP ? kMoved : SaveFailureReason(target.path);
+        return false;
+    }
+    target.handle = fd;
+    const FileFacts opened = FactsOfHandle(fd);
+    if (!SameFile(opened, entry) || !opened.regular) {
+        reason = kMoved;
+        return false;
+    }
+    if (!target.writable) {
+        reason = SaveFailureReason(target.path);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        reason = kBusy;
+        return false;
+    }
+    target.facts = opened;
+    return true;
+}
+
+bool SyncHandle(int handle) {
+    return ::fsync(handle) == 0;
+}
+
+void SyncFolder(int folder) {
+    ::fsync(folder);  // fails harmlessly on a folder open only as a place (O_PATH)
+}
+
+bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, offset);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool ReadAll(int fd, std::int64_t size, QByteArray& bytes) {
+    bytes.resize(static_cast<qsizetype>(size));
+    std::int64_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, static_cast<std::size_t>(size - done),
+                                  static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
+    }
+    // Nothing behind what fstat said.
+    char extra = 0;
+    return ::pread(fd, &extra, 1, static_cast<off_t>(size)) == 0;
+}
+
+#ifdef __linux__
+// The names of the file's extended attributes; false when they cannot be listed (no support
+// on the file system counts as none).
+bool AttributeNames(int handle, std::vector<char>& names) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::flistxattr(handle, nullptr, 0);
+        if (size < 0) {
+            names.clear();
+            return errno == ENOTSUP || errno == ENOSYS;
+        }
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::flistxattr(handle, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) {
+            return false;
+        }
+    }
+    return false;
+}
+#endif
+
+// Gives the freshly written copy every extended attribute of the file it replaces; false when
+// one cannot be carried over.
+bool CopyAttributes(int from, int to) {
+#ifdef __linux__
+    std::vector<char> names;
+    if (!AttributeNames(from, names)) {
+        return false;
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = names.data() + at;
+        at += std::char_traits<char>::length(name) + 1;
+        const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
+        if (size < 0) {
+            return false;
+        }
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+        if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0) {
+            return false;
+        }
+    }
+    return true;
+#else
+    (void)from;
+    (void)to;
+    return true;
+#endif
+}
+
+// Owner and group first (a change of owner clears set-ID bits), then the attributes (an ACL
+// sets the group bits from its mask), then the exact mode. False when the saving user may not
+// give the copy one of these.
+bool KeepWhatBelongsToTheFile(const SaveTarget& target, int handle) {
+    const FileFacts copy = FactsOfHandle(handle);
+    if (!copy.exists) {
+        return false;
+    }
+    if ((copy.owner != target.facts.owner || copy.group != target.facts.group) &&
+        ::fchown(handle, target.facts.owner, target.facts.group) != 0) {
+        return false;
+    }
+    if (!CopyAttributes(target.handle, handle)) {
+        return false;
+    }
+    if (::fchmod(handle, static_cast<mode_t>(target.facts.mode)) != 0) {
+        return false;
+    }
+    const FileFacts kept = FactsOfHandle(handle);
+    return kept.owner == target.facts.owner && kept.group == target.facts.group &&
+           kept.mode == target.facts.mode;
+}
+
+std::size_t NameLimit(int folder) {
+    const long limit = ::fpathconf(folder, _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+bool NoRoomOrNoRight(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC ||
+           error == EDQUOT;
+}
+
+// Creates a file of the given kind beside the target, locked as in use; -1 with errno.
+int CreateLeftover(const SaveTarget& target, Leftover kind, mode_t mode, std::string& name) {
+    const std::string base = Encoded(QFileInfo(target.path).fileName()).toStdString();
+    const std::size_t limit = NameLimit(target.folder);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = LeftoverName(base, kind, limit);
+        const int fd = ::openat(target.folder, name.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+// Temporary files of earlier saves of this name whose save is gone (no process holds their
+// lock any more).
+void RemoveStaleTemporaries(const SaveTarget& target) {
+    const int listing = ::openat(target.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) {
+        return;
+    }
+    DIR* dir = ::fdopendir(listing);
+    if (dir == nullptr) {
+        ::close(listing);
+        return;
+    }
+    const std::string base = Encoded(QFileInfo(target.path).fileName()).toStdString();
+    const std::size_t limit = NameLimit(target.folder);
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsLeftoverOf(entry->d_name, base, Leftover::Temporary, limit)) {
+            stale.push_back(entry->d_name);
+        }
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale) {
+        Handle fd(::openat(target.folder, name.c_str(),
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+            continue;
+        }
+        const FileFacts open = FactsOfHandle(fd.Get());
+        if (open.regular && SameFile(open, FactsOfEntry(target.folder, name.c_str()))) {
+            ::unlinkat(target.folder, name.c_str(), 0);
+        }
+    }
+    SyncFolder(target.folder);
+}
+
+enum class Outcome { Done, Failed, NeedsInPlace, FolderNotWritable };
+
+Outcome WriteThroughRename(SaveTarget& target, const ContentWriter& write, std::string& reason,
+                           FileFacts& written) {
+    const bool existing = target.facts.exists;
+    std::string tempName;
+    Handle temp(CreateLeftover(target, Leftover::Temporary, existing ? 0600 : 0666, tempName));
+    if (temp.Get() < 0) {
+        if (existing && NoRoomOrNoRight(errno) && errno != ENOSPC && errno != EDQUOT) {
+            return Outcome::FolderNotWritable;
+        }
+        reason = errno == ENOSPC || errno == EDQUOT ? kIncomplete : SaveFailureReason(target.path);
+        return Outcome::Failed;
+    }
+    const auto discard = [&] { ::unlinkat(target.folder, tempName.c_str(), 0); };
+    if (existing && !KeepWhatBelongsToTheFile(target, temp.Get())) {
+        discard();
+        return Outcome::NeedsInPlace;
+    }
+    {
+        QFile device;
+        if (!device.open(temp.Get(), QIODevice::WriteOnly | QIODevice::Unbuffered,
+                         QFileDevice::DontCloseHandle)) {
+            discard();
+            reason = kIncomplete;
+            return Outcome::Failed;
+        }
+        if (!write(device, reason)) {
+            discard();
+            return Outcome::Failed;
+        }
+    }
+    if (!SyncHandle(temp.Get())) {
+        discard();
+        reason = kIncomplete;
+        return Outcome::Failed;
+    }
+    // The name must still lead to the file the save was checked against.
+    const QByteArray base = Encoded(QFileInfo(target.path).fileName());
+    const FileFacts now = FactsOfEntry(target.folder, base.constData());
+    if (existing ? !SameFile(now, target.facts) : (now.exists || now.error != ENOENT)) {
+        discard();
+        reason = existing ? kMoved : kCreatedMeanwhile;
+        return Outcome::Failed;
+    }
+    int renamed = 0;
+    if (existing) {
+        renamed = ::renameat(target.folder, tempName.c_str(), target.folder, base.constData());
+    } else {
+#ifdef RENAME_NOREPLACE
+        renamed = ::renameat2(target.folder, tempName.c_str(), target.folder, base.constData(),
+                              RENAME_NOREPLACE);
+        if (renamed != 0 && (errno == EINVAL || errno == ENOSYS))
+#endif
+        {
+            renamed = ::linkat(target.folder, tempName.c_str(), target.folder, base.constData(), 0);
+            if (renamed == 0) {
+                ::unlinkat(target.folder, tempName.c_str(), 0);
+            }
+        }
+    }
+    if (renamed != 0) {
+        const int error = errno;
+        discard();
+        reason = error == EEXIST ? kCreatedMeanwhile : kIncomplete;
+        return Outcome::Failed;
+    }
+    SyncFolder(target.folder);
+    written = FactsOfHandle(temp.Get());
+    return Outcome::Done;
+}
+
+// Puts the old content back after a failed in-place write; true when that worked.
+bool WriteBack(int fd, const QByteArray& old) {
+    return WriteAllAt(fd, old.constData(), static_cast<std::size_t>(old.size()), 0) &&
+           ::ftruncate(fd, old.size()) == 0 && SyncHandle(fd);
+}
+
+// The new content over the old in an order that never leaves a file that opens as a
+// document: first a mark the reader refuses over the first bytes (synced), then the rest of
+// the new content and the new length (synced), and only then the new first bytes (synced).
+// Until that last write lands, the file opens as "unfinished".
+bool WriteGuarded(int fd, const QByteArray& content) {
+    const QByteArray mark = UnfinishedSaveMark();
+    const auto size = static_cast<std::size_t>(content.size());
+    const auto head = std::min(size, static_cast<std::size_t>(mark.size()));
+    return WriteAllAt(fd, mark.constData(), static_cast<std::size_t>(mark.size()), 0) &&
+           ::fdatasync(fd) == 0 && ::ftruncate(fd, content.size()) == 0 &&
+           WriteAllAt(fd, content.constData() + head, size - head, static_cast<off_t>(head)) &&
+           SyncHandle(fd) && WriteAllAt(fd, content.constData(), head, 0) && SyncHandle(fd);
+}
+
+// Why a save writes in place, for the question when it cannot keep a backup.
+enum class InPlaceBecause { SeveralNames, OwnerOrAttributes, FolderNotWritable };
+
+bool WriteInPlace(SaveTarget& target, InPlaceBecause because, const ContentWriter& write,
+                  const SaveQuestion& ask, std::string& reason, FileFacts& written) {
+    // The whole new content first: whatever can fail in producing it fails before the file
+    // or its folder are touched.
+    QByteArray content;
+    {
+        QBuffer buffer(&content);
+        buffer.open(QIODevice::WriteOnly);
+        if (!write(buffer, reason)) {
+            return false;
+        }
+    }
+    const int fd = target.handle;
+    QByteArray old;
+    if (!ReadAll(fd, FactsOfHandle(fd).size, old)) {
+        reason = "Die bisherige Datei konnte nicht gelesen werden; sie bleibt unverändert.";
+        return false;
+    }
+    // The copy is written under a temporary name and only then named as a backup, so that a
+    // name of a backup always holds a whole copy.
+    std::string copyName;
+    Handle backup(CreateLeftover(target, Leftover::Temporary, 0600, copyName));
+    std::string backupName;
+    const auto dropBackup = [&] {
+        if (backup.Get() >= 0) {
+            ::unlinkat(target.folder, backupName.c_str(), 0);
+            SyncFolder(target.folder);
+        }
+    };
+    if (backup.Get() >= 0) {
+        // Readable by whoever may read the file, where the copy can have the file's group.
+        mode_t mode = target.facts.mode & 0600;
+        if (::fchown(backup.Get(), static_cast<uid_t>(-1), target.facts.group) == 0) {
+            mode = target.facts.mode & 0660;
+        }
+        ::fchmod(backup.Get(), mode);
+        const std::string base = Encoded(QFileInfo(target.path).fileName()).toStdString();
+        backupName = LeftoverName(base, Leftover::Backup, NameLimit(target.folder));
+        if (!WriteAllAt(backup.Get(), old.constData(), static_cast<std::size_t>(old.size()), 0) ||
+            !SyncHandle(backup.Get()) ||
+            ::renameat(target.folder, copyName.c_str(), target.folder, backupName.c_str()) != 0) {
+            ::unlinkat(target.folder, copyName.c_str(), 0);
+            backup.Reset();
+        } else {
+            SyncFolder(target.folder);
+        }
+    }
+    if (backup.Get() < 0) {
+        const char* why =
+            because == InPlaceBecause::SeveralNames
+                ? "hat mehrere Namen"
+                : (because == InPlaceBecause::FolderNotWritable
+                       ? "liegt in einem Ordner, in dem keine Datei angelegt werden darf"
+                       : "gehört einem anderen Benutzer");
+        const std::string question =
+            "Die Datei „" + QFileInfo(target.path).fileName().toStdString() + "“ " + why +
+            " und kann nur an Ort und Stelle überschrieben werden; daneben lässt sich keine "
+            "Sicherungskopie anlegen (Zugriff verweigert oder Datenträger voll). Wird das "
+            "Speichern unterbrochen (Absturz, Stromausfall), ist die Datei danach "
+            "unbrauchbar.\nTrotzdem ohne Sicherungskopie speichern?";
+        if (!ask || !ask(question)) {
+            reason.clear();  // the user was asked and said no: nothing more to say
+            return false;
+        }
+    }
+    if (WriteGuarded(fd, content)) {
+        dropBackup();
+        written = FactsOfHandle(fd);
+        return true;
+    }
+    if (WriteBack(fd, old)) {
+        dropBackup();
+        reason = kIncomplete;
+        return false;
+    }
+    reason =
+        "Die Datei konnte nicht fertig geschrieben werden (Datenträger voll oder nicht "
+        "beschreibbar), und die bisherige Fassung ließ sich nicht zurückschreiben.";
+    if (backup.Get() >= 0) {
+        reason += " Sie liegt unverändert in „" +
+                  QFile::decodeName(backupName.c_str()).toStdString() + "“.";
+    }
+    return false;
+}
+
+}  // namespace
+
+SaveTarget::~SaveTarget() {
+    if (handle >= 0) {
+        ::close(handle);
+    }
+    if (folder >= 0) {
+        ::close(folder);
+    }
+}
+
+bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason) {
+    target.name = QFileInfo(path).absoluteFilePath();
+    QString folderPath = QFileInfo(target.name).absolutePath();
+    QByteArray base = Encoded(QFileInfo(target.name).fileName());
+    Handle folder(OpenFolder(AT_FDCWD, Encoded(folderPath)));
+    if (folder.Get() < 0) {
+        reason = FolderReason(errno, target.name);
+        return false;
+    }
+    // The name's links, link by link, each under the rule the system follows links by; the
+    // system's own open of the name below must then reach the same file.
+    FileFacts entry;
+    for (int depth = 0;; ++depth) {
+        const QString current = folderPath + "/" + QFile::decodeName(base);
+        entry = FactsOfEntry(folder.Get(), base.constData());
+        if (!entry.exists) {
+            if (entry.error != ENOENT) {
+                reason = FolderReason(entry.error, current);
+                return false;
+            }
+            break;
+        }
+        if (!entry.link) {
+            break;
+        }
+        if (depth == 40) {
+            reason = LookupFailureReason(ELOOP, current);
+            return false;
+        }
+        if (LinkNotToBeFollowed(FactsOfHandle(folder.Get()), entry)) {
+            reason = "„" + current.toStdString() +
+                     "“ ist eine symbolische Verknüpfung des "
+                     "Benutzers „" +
+                     UserName(entry.owner) +
+                     "“ in einem Ordner, in dem jeder Dateien anlegen darf. Ihr wird nicht "
+                     "gefolgt, so wie das System es auch nicht tut. Es wurde nichts "
+                     "geschrieben.";
+            return false;
+        }
+        std::vector<char> text(static_cast<std::size_t>(entry.size) + 2);
+        const ssize_t length =
+            ::readlinkat(folder.Get(), base.constData(), text.data(), text.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= text.size()) {
+            reason = kMoved;
+            return false;
+        }
+        const QByteArray link(text.data(), length);
+        const qsizetype slash = link.lastIndexOf('/');
+        const QByteArray nextFolder =
+            slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : link.left(slash));
+        base = slash < 0 ? link : link.mid(slash + 1);
+        folderPath = link.startsWith('/') ? QFile::decodeName(nextFolder)
+                                          : folderPath + "/" + QFile::decodeName(nextFolder);
+        const int next = OpenFolder(folder.Get(), nextFolder);
+        if (next < 0) {
+            reason = FolderReason(errno, folderPath + "/" + QFile::decodeName(base));
+            return false;
+        }
+        folder.Reset(next);
+        if (base.isEmpty()) {
+            reason = "Der Name bezeichnet einen Ordner, keine Datei.";
+            return false;
+        }
+    }
+    target.folder = folder.Release();
+    target.path = QFileInfo(folderPath + "/" + QFile::decodeName(base)).absoluteFilePath();
+    if (entry.exists && !entry.regular) {
+        reason = SaveFailureReason(target.path);
+        return false;
+    }
+    // The system's own way along the name: where it refuses a link, so does the save.
+#ifdef O_PATH
+    Handle reached(::open(Encoded(target.name).constData(), O_PATH | O_CLOEXEC));
+#else
+    Handle reached(::open(Encoded(target.name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+#endif
+    if (reached.Get() < 0 && !(errno == ENOENT && !entry.exists)) {
+        reason = errno == EACCES ? std::string(
+                                       "Zugriff verweigert: Das System folgt einer symbolischen "
+                                       "Verknüpfung auf dem Weg nicht oder ein Ordner darf nicht "
+                                       "geöffnet werden. Es wurde nichts geschrieben.")
+                                 : FolderReason(errno, target.name);
+        return false;
+    }
+    if (entry.exists != (reached.Get() >= 0) ||
+        (entry.exists && !SameFile(FactsOfHandle(reached.Get()), entry))) {
+        reason = kMoved;
+        return false;
+    }
+    if (!entry.exists) {
+        target.facts = entry;
+        return true;
+    }
+    return OpenFile(target, base, entry, reason);
+}
+
+bool ReplaceFileContent(SaveTarget& target, const ContentWriter& write, const SaveQuestion& ask,
+                        std::string& reason, FileFacts& written) {
+    RemoveStaleTemporaries(target);
+    if (target.facts.exists && target.facts.links > 1) {
+        return WriteInPlace(target, InPlaceBecause::SeveralNames, write, ask, reason, written);
+    }
+    switch (WriteThroughRename(target, write, reason, written)) {
+        case Outcome::Done:
+            return true;
+        case Outcome::Failed:
+            return false;
+        case Outcome::NeedsInPlace:
+            return WriteInPlace(target, InPlaceBecause::OwnerOrAttributes, write, ask, reason,
+                                written);
+        case Outcome::FolderNotWritable:
+            break;
+    }
+    return WriteInPlace(target, InPlaceBecause::FolderNotWritable, write, ask, reason, written);
+}
+
+QString PlaceOfHandle(int handle, const QString& openedAs) {
+#ifdef __linux__
+    char text[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(handle);
+    const ssize_t length = ::readlink(link.c_str(), text, sizeof text);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof text && text[0] == '/') {
+        return QFile::decodeName(QByteArray(text, length));
+    }
+#else
+    (void)handle;
+#endif
+    const QString canonical = QFileInfo(openedAs).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(openedAs).absoluteFilePath() : canonical;
+}
+
+std::string UserName(std::uint32_t uid) {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(static_cast<uid_t>(uid), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_name != nullptr) {
+        return found->pw_name;
+    }
+    return std::to_string(uid);
+}
+
+std::size_t NameLimitOf(const QString& folder) {
+    const long limit = ::pathconf(Encoded(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+}  // namespace platform
