@@ -428,6 +428,12 @@ bool WriteInPlace(SaveTarget& target, InPlaceBecause because, const ContentWrite
             return false;
         }
     }
+    // The name must still lead to the file the save was checked against.
+    const QByteArray name = Encoded(QFileInfo(target.path).fileName());
+    if (!SameFile(FactsOfEntry(target.folder, name.constData()), target.facts)) {
+        reason = kMoved;
+        return false;
+    }
     const int fd = target.handle;
     QByteArray old;
     if (!ReadAll(fd, FactsOfHandle(fd).size, old)) {

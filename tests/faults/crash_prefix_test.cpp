@@ -208,6 +208,7 @@ void Materialize(const State& state, const QString& folder) {
 
 // Runs the program with the recorder preloaded; its exit status.
 int RunRecorded(const std::vector<std::string>& arguments, const QString& log) {
+    std::fflush(stdout);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setenv("ZELMORA_RECORD_LOG", log.toLocal8Bit().constData(), 1);
@@ -406,6 +407,27 @@ TEST_F(CrashPrefix, ResaveInPlace) {
             });
         EXPECT_GT(outcome.states, 5);
     }
+}
+
+// A name as long as the folder allows: the backup's name is shortened to fit, and in every
+// state where the file refuses to open that backup is there and whole.
+TEST_F(CrashPrefix, ResaveInPlaceUnderTheLongestName) {
+    QTemporaryDir probe;
+    const long limit = ::pathconf(QFile::encodeName(probe.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 20);
+    const std::string name = std::string(static_cast<std::size_t>(limit) - 4, 'x') + ".zmr";
+    const QString qname = QString::fromStdString(name);
+    const Outcome outcome = CheckEveryPrefix(
+        [&](const QString& folder) {
+            WriteFileBytes(folder + "/" + qname, oldBytes);
+            ::link(QFile::encodeName(folder + "/" + qname).constData(),
+                   QFile::encodeName(folder + "/zweit.zmr").constData());
+        },
+        {ZMR_PATH, "resave", input.toStdString(), "@" + name}, name,
+        [&](const QString& folder, const QByteArray& before, bool exists, const QByteArray& now) {
+            return CheckDocument(folder, name, before, exists, now);
+        });
+    EXPECT_GT(outcome.states, 5);
 }
 
 TEST_F(CrashPrefix, ImportIntoAnExistingFile) {

@@ -271,3 +271,42 @@ TEST(KilledSave, InPlaceWriteAlwaysLeavesTheWholeOldFileSomewhere) {
     ASSERT_EQ(WEXITSTATUS(Wait(StartResave(inputs[current], target))), 0);
     EXPECT_EQ(FolderEntries(dir.path()), names);
 }
+
+// Two resaves of different documents into the same file at the same moment, by rename and
+// in place: the file is always one whole document, and a save that did not get to write says
+// so with status 1 instead of reporting success.
+TEST(KilledSave, TwoSavesAtOnceNeverTearTheFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray bytes[2];
+    QString inputs[2];
+    ASSERT_NO_FATAL_FAILURE(WriteInputs(dir, bytes, inputs));
+    for (const bool secondName : {false, true}) {
+        SCOPED_TRACE(secondName ? "in place" : "by rename");
+        const QString target = dir.filePath(secondName ? "zweifach.zmr" : "einfach.zmr");
+        ASSERT_TRUE(WriteFileBytes(target, bytes[0]));
+        if (secondName) {
+            ASSERT_EQ(::link(target.toLocal8Bit().constData(),
+                             dir.filePath("zweitname.zmr").toLocal8Bit().constData()),
+                      0);
+        }
+        constexpr int kRounds = 20;
+        int oneFailed = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const pid_t first = StartResave(inputs[0], target);
+            const pid_t second = StartResave(inputs[1], target);
+            const int a = Wait(first);
+            const int b = Wait(second);
+            ASSERT_TRUE(WIFEXITED(a) && WIFEXITED(b));
+            const QByteArray now = ReadFileBytes(target);
+            ASSERT_TRUE(now == bytes[0] || now == bytes[1]) << "round " << round;
+            if (WEXITSTATUS(a) != 0 || WEXITSTATUS(b) != 0) {
+                ++oneFailed;
+                // The one that reported success wrote what the file holds.
+                EXPECT_TRUE(WEXITSTATUS(a) == 0 ? now == bytes[0] : now == bytes[1]);
+            }
+        }
+        std::printf("%d rounds: in %d of them one save gave way to the other\n", kRounds,
+                    oneFailed);
+    }
+}
