@@ -267,24 +267,113 @@ bool NoRoomOrNoRight(int error) {
            error == EDQUOT;
 }
 
-// Creates a file of the given kind beside the target, locked as in use; -1 with errno.
-int CreateLeftover(const SaveTarget& target, Leftover kind, mode_t mode, std::string& name) {
-    const std::string base = Encoded(QFileInfo(target.path).fileName()).toStdString();
-    const std::size_t limit = NameLimit(target.folder);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = LeftoverName(base, kind, limit);
-        const int fd = ::openat(target.folder, name.c_str(),
-                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            ::flock(fd, LOCK_EX);
-            return fd;
+// A file of this program's own beside the target, locked as in use while it is written.
+// Where the file system has them it starts without a name (a kill then leaves nothing
+// behind), otherwise under a recognisable temporary name.
+class OwnFile {
+  public:
+    OwnFile(const SaveTarget& target, mode_t mode) : folder(target.folder) {
+        base = Encoded(QFileInfo(target.path).fileName()).toStdString();
+        limit = NameLimit(folder);
+#ifdef O_TMPFILE
+        handle.Reset(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+        if (handle.Get() >= 0) {
+            ::flock(handle.Get(), LOCK_EX);
+            return;
         }
-        if (errno != EEXIST) {
-            return -1;
+        if (NoRoomOrNoRight(errno)) {
+            return;  // a named file would meet the same refusal
+        }
+#endif
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name = LeftoverName(base, Leftover::Temporary, limit);
+            handle.Reset(::openat(folder, name.c_str(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (handle.Get() >= 0) {
+                ::flock(handle.Get(), LOCK_EX);
+                return;
+            }
+            if (errno != EEXIST) {
+                break;
+            }
+        }
+        name.clear();
+    }
+    OwnFile(const OwnFile&) = delete;
+    OwnFile& operator=(const OwnFile&) = delete;
+
+    int Get() const {
+        return handle.Get();
+    }
+
+    // Removes the file's name, if it has one.
+    void Discard() {
+        if (!name.empty()) {
+            ::unlinkat(folder, name.c_str(), 0);
+            name.clear();
         }
     }
-    return -1;
-}
+
+    // Gives the file the name wanted (a new name: never over an existing file); false with
+    // errno.
+    bool NameAs(const std::string& wanted) {
+        if (name.empty()) {
+            if (!LinkUnnamed(wanted)) {
+                return false;
+            }
+        } else {
+            int done = -1;
+#ifdef RENAME_NOREPLACE
+            done = ::renameat2(folder, name.c_str(), folder, wanted.c_str(), RENAME_NOREPLACE);
+            if (done != 0 && errno != EINVAL && errno != ENOSYS) {
+                return false;
+            }
+#endif
+            if (done != 0) {
+                if (::linkat(folder, name.c_str(), folder, wanted.c_str(), 0) != 0) {
+                    return false;
+                }
+                ::unlinkat(folder, name.c_str(), 0);
+            }
+        }
+        name = wanted;
+        return true;
+    }
+
+    // Puts the file over the existing entry target by rename; false with errno.
+    bool ReplaceEntry(const char* target) {
+        if (name.empty() && !NameAs(LeftoverName(base, Leftover::Temporary, limit))) {
+            return false;
+        }
+        if (::renameat(folder, name.c_str(), folder, target) != 0) {
+            return false;
+        }
+        name.clear();  // the name is the target's now
+        return true;
+    }
+
+    // After the file got a name of its own that it is to keep.
+    void Keep() {
+        name.clear();
+    }
+
+  private:
+    bool LinkUnnamed(const std::string& wanted) {
+        const std::string self = "/proc/self/fd/" + std::to_string(handle.Get());
+        if (::linkat(AT_FDCWD, self.c_str(), folder, wanted.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        // Without /proc; this form needs a privilege most users lack.
+        return errno == ENOENT &&
+               ::linkat(handle.Get(), "", folder, wanted.c_str(), AT_EMPTY_PATH) == 0;
+    }
+
+    int folder;
+    std::string base;
+    std::size_t limit = 255;
+    std::string name;  // empty while the file has none
+    Handle handle;
+};
 
 // Temporary files of earlier saves of this name whose save is gone (no process holds their
 // lock any more).
@@ -326,8 +415,7 @@ enum class Outcome { Done, Failed, NeedsInPlace, FolderNotWritable };
 Outcome WriteThroughRename(SaveTarget& target, const ContentWriter& write, std::string& reason,
                            FileFacts& written) {
     const bool existing = target.facts.exists;
-    std::string tempName;
-    Handle temp(CreateLeftover(target, Leftover::Temporary, existing ? 0600 : 0666, tempName));
+    OwnFile temp(target, existing ? 0600 : 0666);
     if (temp.Get() < 0) {
         if (existing && NoRoomOrNoRight(errno) && errno != ENOSPC && errno != EDQUOT) {
             return Outcome::FolderNotWritable;
@@ -335,26 +423,25 @@ Outcome WriteThroughRename(SaveTarget& target, const ContentWriter& write, std::
         reason = errno == ENOSPC || errno == EDQUOT ? kIncomplete : SaveFailureReason(target.path);
         return Outcome::Failed;
     }
-    const auto discard = [&] { ::unlinkat(target.folder, tempName.c_str(), 0); };
     if (existing && !KeepWhatBelongsToTheFile(target, temp.Get())) {
-        discard();
+        temp.Discard();
         return Outcome::NeedsInPlace;
     }
     {
         QFile device;
         if (!device.open(temp.Get(), QIODevice::WriteOnly | QIODevice::Unbuffered,
                          QFileDevice::DontCloseHandle)) {
-            discard();
+            temp.Discard();
             reason = kIncomplete;
             return Outcome::Failed;
         }
         if (!write(device, reason)) {
-            discard();
+            temp.Discard();
             return Outcome::Failed;
         }
     }
     if (!SyncHandle(temp.Get())) {
-        discard();
+        temp.Discard();
         reason = kIncomplete;
         return Outcome::Failed;
     }
@@ -362,31 +449,20 @@ Outcome WriteThroughRename(SaveTarget& target, const ContentWriter& write, std::
     const QByteArray base = Encoded(QFileInfo(target.path).fileName());
     const FileFacts now = FactsOfEntry(target.folder, base.constData());
     if (existing ? !SameFile(now, target.facts) : (now.exists || now.error != ENOENT)) {
-        discard();
+        temp.Discard();
         reason = existing ? kMoved : kCreatedMeanwhile;
         return Outcome::Failed;
     }
-    int renamed = 0;
-    if (existing) {
-        renamed = ::renameat(target.folder, tempName.c_str(), target.folder, base.constData());
-    } else {
-#ifdef RENAME_NOREPLACE
-        renamed = ::renameat2(target.folder, tempName.c_str(), target.folder, base.constData(),
-                              RENAME_NOREPLACE);
-        if (renamed != 0 && (errno == EINVAL || errno == ENOSYS))
-#endif
-        {
-            renamed = ::linkat(target.folder, tempName.c_str(), target.folder, base.constData(), 0);
-            if (renamed == 0) {
-                ::unlinkat(target.folder, tempName.c_str(), 0);
-            }
-        }
-    }
-    if (renamed != 0) {
+    const bool named =
+        existing ? temp.ReplaceEntry(base.constData()) : temp.NameAs(base.toStdString());
+    if (!named) {
         const int error = errno;
-        discard();
+        temp.Discard();
         reason = error == EEXIST ? kCreatedMeanwhile : kIncomplete;
         return Outcome::Failed;
+    }
+    if (!existing) {
+        temp.Keep();
     }
     SyncFolder(target.folder);
     written = FactsOfHandle(temp.Get());
@@ -442,34 +518,35 @@ bool WriteInPlace(SaveTarget& target, InPlaceBecause because, const ContentWrite
     }
     // The copy is written under a temporary name and only then named as a backup, so that a
     // name of a backup always holds a whole copy.
-    std::string copyName;
-    Handle backup(CreateLeftover(target, Leftover::Temporary, 0600, copyName));
+    OwnFile copy(target, 0600);
     std::string backupName;
+    bool backedUp = false;
     const auto dropBackup = [&] {
-        if (backup.Get() >= 0) {
+        if (backedUp) {
             ::unlinkat(target.folder, backupName.c_str(), 0);
             SyncFolder(target.folder);
         }
     };
-    if (backup.Get() >= 0) {
+    if (copy.Get() >= 0) {
         // Readable by whoever may read the file, where the copy can have the file's group.
         mode_t mode = target.facts.mode & 0600;
-        if (::fchown(backup.Get(), static_cast<uid_t>(-1), target.facts.group) == 0) {
+        if (::fchown(copy.Get(), static_cast<uid_t>(-1), target.facts.group) == 0) {
             mode = target.facts.mode & 0660;
         }
-        ::fchmod(backup.Get(), mode);
+        ::fchmod(copy.Get(), mode);
         const std::string base = Encoded(QFileInfo(target.path).fileName()).toStdString();
         backupName = LeftoverName(base, Leftover::Backup, NameLimit(target.folder));
-        if (!WriteAllAt(backup.Get(), old.constData(), static_cast<std::size_t>(old.size()), 0) ||
-            !SyncHandle(backup.Get()) ||
-            ::renameat(target.folder, copyName.c_str(), target.folder, backupName.c_str()) != 0) {
-            ::unlinkat(target.folder, copyName.c_str(), 0);
-            backup.Reset();
-        } else {
+        backedUp =
+            WriteAllAt(copy.Get(), old.constData(), static_cast<std::size_t>(old.size()), 0) &&
+            SyncHandle(copy.Get()) && copy.NameAs(backupName);
+        if (backedUp) {
+            copy.Keep();
             SyncFolder(target.folder);
+        } else {
+            copy.Discard();
         }
     }
-    if (backup.Get() < 0) {
+    if (!backedUp) {
         const char* why =
             because == InPlaceBecause::SeveralNames
                 ? "hat mehrere Namen"
@@ -500,7 +577,7 @@ bool WriteInPlace(SaveTarget& target, InPlaceBecause because, const ContentWrite
     reason =
         "Die Datei konnte nicht fertig geschrieben werden (Datenträger voll oder nicht "
         "beschreibbar), und die bisherige Fassung ließ sich nicht zurückschreiben.";
-    if (backup.Get() >= 0) {
+    if (backedUp) {
         reason += " Sie liegt unverändert in „" +
                   QFile::decodeName(backupName.c_str()).toStdString() + "“.";
     }

@@ -305,8 +305,11 @@ bool ReplaceFileContent(SaveTarget& target, const ContentWriter& write, const Sa
 
 QString PlaceOfHandle(int handle, const QString& openedAs) {
     (void)handle;
-    const QString canonical = QFileInfo(openedAs).canonicalFilePath();
-    return canonical.isEmpty() ? QFileInfo(openedAs).absoluteFilePath() : canonical;
+    // Resolved the way a save resolves the name, so that an unchanged name compares equal.
+    SaveTarget target;
+    std::string reason;
+    return OpenSaveTarget(openedAs, target, reason) ? target.path
+                                                    : QFileInfo(openedAs).absoluteFilePath();
 }
 
 std::string UserName(std::uint32_t uid) {

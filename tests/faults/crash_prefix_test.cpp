@@ -206,11 +206,17 @@ void Materialize(const State& state, const QString& folder) {
     }
 }
 
+// Whether the programs run as on a file system without unnamed files.
+bool namedTemporaries = false;
+
 // Runs the program with the recorder preloaded; its exit status.
 int RunRecorded(const std::vector<std::string>& arguments, const QString& log) {
     std::fflush(stdout);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (namedTemporaries) {
+            ::setenv("ZELMORA_NO_UNNAMED_FILES", "1", 1);
+        }
         ::setenv("ZELMORA_RECORD_LOG", log.toLocal8Bit().constData(), 1);
         ::setenv("LD_PRELOAD", RECORDER_PATH, 1);
         std::vector<char*> argv;
@@ -357,9 +363,11 @@ std::string CheckTarget(const QString& folder, const QByteArray& old, bool oldEx
     return CheckDocument(folder, "t.zmr", old, oldExists, now);
 }
 
-class CrashPrefix : public ::testing::Test {
+// Each case runs on the file system as it is (with unnamed files) and as one without them.
+class CrashPrefix : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
+        namedTemporaries = GetParam();
         ASSERT_TRUE(inputs.isValid());
         input = inputs.filePath("neu.zmr");
         ASSERT_TRUE(WriteFileBytes(input, newBytes));
@@ -372,20 +380,20 @@ class CrashPrefix : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(CrashPrefix, ResaveOverAnExistingFile) {
+TEST_P(CrashPrefix, ResaveOverAnExistingFile) {
     const Outcome outcome = CheckEveryPrefix(
         [&](const QString& folder) { WriteFileBytes(folder + "/t.zmr", oldBytes); },
         {ZMR_PATH, "resave", input.toStdString(), "@t.zmr"}, "t.zmr", CheckTarget);
     EXPECT_GT(outcome.states, 3);
 }
 
-TEST_F(CrashPrefix, ResaveToANewFile) {
+TEST_P(CrashPrefix, ResaveToANewFile) {
     CheckEveryPrefix([](const QString&) {}, {ZMR_PATH, "resave", input.toStdString(), "@t.zmr"},
                      "t.zmr", CheckTarget);
 }
 
 // A file with a second name is written in place, after a backup.
-TEST_F(CrashPrefix, ResaveInPlace) {
+TEST_P(CrashPrefix, ResaveInPlace) {
     for (const QByteArray& old : {oldBytes, QByteArray(oldBytes.left(4)), Document(60, "lang")}) {
         SCOPED_TRACE(old.size());
         const Outcome outcome = CheckEveryPrefix(
@@ -411,7 +419,7 @@ TEST_F(CrashPrefix, ResaveInPlace) {
 
 // A name as long as the folder allows: the backup's name is shortened to fit, and in every
 // state where the file refuses to open that backup is there and whole.
-TEST_F(CrashPrefix, ResaveInPlaceUnderTheLongestName) {
+TEST_P(CrashPrefix, ResaveInPlaceUnderTheLongestName) {
     QTemporaryDir probe;
     const long limit = ::pathconf(QFile::encodeName(probe.path()).constData(), _PC_NAME_MAX);
     ASSERT_GT(limit, 20);
@@ -430,7 +438,7 @@ TEST_F(CrashPrefix, ResaveInPlaceUnderTheLongestName) {
     EXPECT_GT(outcome.states, 5);
 }
 
-TEST_F(CrashPrefix, ImportIntoAnExistingFile) {
+TEST_P(CrashPrefix, ImportIntoAnExistingFile) {
     const QString csv = inputs.filePath("zeilen.csv");
     ASSERT_TRUE(
         WriteFileBytes(csv,
@@ -442,7 +450,7 @@ TEST_F(CrashPrefix, ImportIntoAnExistingFile) {
 }
 
 // The recent-file list written into the settings file at exit: the old settings or the new.
-TEST_F(CrashPrefix, SettingsWrite) {
+TEST_P(CrashPrefix, SettingsWrite) {
     const QByteArray oldSettings = "[Recent%20File%20List]\nFile1=/home/a/alt.zmr\n";
     CheckEveryPrefix(
         [&](const QString& folder) { WriteFileBytes(folder + "/Zelmora.conf", oldSettings); },
@@ -456,3 +464,9 @@ TEST_F(CrashPrefix, SettingsWrite) {
                                                 : "the settings file holds " + bytes.toStdString();
         });
 }
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, CrashPrefix, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WithoutUnnamedFiles")
+                                               : std::string("WithUnnamedFiles");
+                         });

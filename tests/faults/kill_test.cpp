@@ -25,11 +25,19 @@ using namespace faults;
 
 namespace {
 
+// Whether zmr runs as on a file system without unnamed files (FUSE, for one), by way of the
+// test's preloaded recorder.
+bool withoutUnnamedFiles = false;
+
 pid_t StartResave(const QString& in, const QString& out) {
     const QByteArray inPath = in.toLocal8Bit();
     const QByteArray outPath = out.toLocal8Bit();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (withoutUnnamedFiles) {
+            ::setenv("LD_PRELOAD", RECORDER_PATH, 1);
+            ::setenv("ZELMORA_NO_UNNAMED_FILES", "1", 1);
+        }
         const int devNull = ::open("/dev/null", O_WRONLY);
         ::dup2(devNull, STDOUT_FILENO);
         ::dup2(devNull, STDERR_FILENO);
@@ -92,7 +100,13 @@ void WriteInputs(const QTemporaryDir& dir, QByteArray (&bytes)[2], QString (&inp
 
 }  // namespace
 
-TEST(KilledSave, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
+class KilledRename : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { withoutUnnamedFiles = GetParam(); }
+    void TearDown() override { withoutUnnamedFiles = false; }
+};
+
+TEST_P(KilledRename, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QByteArray bytes[2];
@@ -173,6 +187,12 @@ TEST(KilledSave, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
     // The delays must have reached into the write, or the test proved nothing.
     EXPECT_GT(killedMidWrite, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, KilledRename, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WithoutUnnamedFiles")
+                                               : std::string("WithUnnamedFiles");
+                         });
 
 // The same over a file with a second name, which is written in place: whenever the kill leaves
 // the target neither the whole old nor the whole new file, it refuses to open, naming the

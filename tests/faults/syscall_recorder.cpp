@@ -2,7 +2,8 @@
 // (create, write, truncate, sync, rename, link, unlink) as one line of a log, so that a test
 // can rebuild the state of the file system after any prefix of them. Files are named by
 // device and inode, names by absolute path. Nothing is recorded unless ZELMORA_RECORD_LOG
-// names the log file.
+// names the log file. With ZELMORA_NO_UNNAMED_FILES set, unnamed files (O_TMPFILE) are refused
+// as on a file system without them (FUSE, for one).
 //
 //   C <dev> <ino> <path>       a file made under path ("-" for one without a name)
 //   W <dev> <ino> <offset> <hex bytes>
@@ -12,6 +13,7 @@
 //   L <dev> <ino> <to>         a new name for a file
 //   U <path>                   unlink
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -135,6 +137,12 @@ int OpenAt(const char* real, int dirfd, const char* path, int flags, mode_t mode
     using Fn = int (*)(int, const char*, int, ...);
     static Fn fn = Real<Fn>("openat");
     (void)real;
+#ifdef O_TMPFILE
+    if ((flags & O_TMPFILE) == O_TMPFILE && getenv("ZELMORA_NO_UNNAMED_FILES") != nullptr) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+#endif
     bool watch = LogHandle() >= 0 && (flags & (O_CREAT | O_TRUNC)) != 0;
 #ifdef O_TMPFILE
     watch = watch || (LogHandle() >= 0 && (flags & O_TMPFILE) == O_TMPFILE);
