@@ -262,6 +262,12 @@ TEST_F(SaveRaces, UnfinishedFileNamesTheLastWholeVersion) {
                                      "„a.zmr~zelmora-sicherung-Neu222“."),
                   std::string::npos)
             << opened.Last();
+        // zmr says the same and fails.
+        QProcess zmr;
+        zmr.start(QStringLiteral(ZMR_PATH), {"show", path});
+        ASSERT_TRUE(zmr.waitForFinished(60000));
+        EXPECT_EQ(zmr.exitCode(), 1);
+        EXPECT_NE(zmr.readAllStandardError().indexOf("„a.zmr~zelmora-sicherung-Neu222“"), -1);
         QFile::remove(Path("a.zmr~zelmora-sicherung-Alt111"));
         QFile::remove(Path("a.zmr~zelmora-sicherung-Neu222"));
     }
