@@ -660,7 +660,12 @@ bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason
         }
     }
     target.folder = folder.Release();
-    target.path = QFileInfo(folderPath + "/" + QFile::decodeName(base)).absoluteFilePath();
+    // Where the folder really is (its own links resolved), as an open of the file tells it.
+    QString place = PlaceOfHandle(target.folder, folderPath);
+    if (!place.endsWith('/')) {
+        place += '/';
+    }
+    target.path = place + QFile::decodeName(base);
     if (entry.exists && !entry.regular) {
         reason = SaveFailureReason(target.path);
         return false;

@@ -341,3 +341,29 @@ TEST_F(SaveRaces, WritableFileInAFolderThatMayNotBeWritten) {
               "angelegt werden (Zugriff verweigert oder Datenträger schreibgeschützt).");
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"a.zmr"});
 }
+
+// A document opened through links (a linked folder, a link whose text climbs back with "..")
+// is saved again without a question: the name still leads to the same place.
+TEST_F(SaveRaces, NameThroughLinksStillLeadsToTheSamePlace) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("echt/unter"));
+    ASSERT_EQ(::symlink("echt", Name(Path("verweis")).constData()), 0);
+    ASSERT_EQ(::symlink("unter/../a.zmr", Name(Path("echt/b.zmr")).constData()), 0);
+    ASSERT_TRUE(WriteFileBytes(Path("echt/a.zmr"), oldBytes));
+    for (const char* name : {"verweis/a.zmr", "verweis/b.zmr"}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(name);
+        platform::RecordingServices services;
+        platform::ScopedServices scope(services);
+        CZelmoraDoc reader;
+        ASSERT_TRUE(reader.OnOpenDocument(path.toStdString()));
+        reader.SetPathName(path.toStdString(), false);
+        AddOrders(reader, 3, 20, "dazu");
+        reader.SetModifiedFlag(true);
+        EXPECT_TRUE(reader.DoFileSave());
+        reader.SetModifiedFlag(true);
+        EXPECT_TRUE(reader.DoFileSave());
+        EXPECT_TRUE(services.messages.empty()) << services.messages[0].text;
+        EXPECT_EQ(ReadFileBytes(Path("echt/a.zmr")), SavedBytes(reader));
+    }
+    EXPECT_TRUE(QFileInfo(Path("echt/b.zmr")).isSymLink());
+}

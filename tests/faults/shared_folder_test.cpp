@@ -49,6 +49,15 @@ bool ActAs(uid_t user, gid_t group, gid_t extra) {
     return ::setgroups(1, groups) == 0 && ::setegid(group) == 0 && ::seteuid(user) == 0;
 }
 
+// Root again at the end of a child's work, so that the leak check that follows may inspect
+// the process.
+struct RootAgainAtTheEnd {
+    RootAgainAtTheEnd() = default;
+    RootAgainAtTheEnd(const RootAgainAtTheEnd&) = delete;
+    RootAgainAtTheEnd& operator=(const RootAgainAtTheEnd&) = delete;
+    ~RootAgainAtTheEnd() { ActAs(0, 0, 0); }
+};
+
 std::pair<bool, std::string> Save(CZelmoraDoc& doc, const QString& path) {
     platform::RecordingServices services;
     platform::ScopedServices scope(services);
@@ -131,6 +140,7 @@ TEST_F(SharedFolders, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
         const QString notYet = home + "/noch-nicht-da.zmr";
         QFile::remove(notYet);
         const ChildOutcome planted = RunInChild([&] {
+            const RootAgainAtTheEnd root;
             if (c.linkOwner != 0 && !ActAs(c.linkOwner, kNoGroup, kNoGroup)) {
                 return Report{
                     {"skip", std::string("cannot act as nobody: ") + std::strerror(errno)}};
@@ -207,6 +217,7 @@ TEST_F(SharedFolders, ReplacedFileInAGroupFolderIsNamedInTheQuestion) {
         SCOPED_TRACE(c.name);
         QFile::remove(path);
         const ChildOutcome outcome = RunInChild([&] {
+            const RootAgainAtTheEnd root;
             ::umask(0);
             if (!ActAs(kMember, kUsers, kUsers)) {
                 return Report{
