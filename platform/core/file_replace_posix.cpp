@@ -82,6 +82,45 @@ bool LinkNotToBeFollowed(const FileFacts& folder, const FileFacts& link) {
            link.owner != ::geteuid() && link.owner != folder.owner;
 }
 
+std::string ForeignLinkReason(const QString& link, std::uint32_t owner) {
+    return "„" + link.toStdString() + "“ ist eine symbolische Verknüpfung des Benutzers „" +
+           UserName(owner) +
+           "“ in einem Ordner, in dem jeder Dateien anlegen darf. Ihr wird nicht gefolgt, so wie "
+           "das System es auch nicht tut. Es wurde nichts geschrieben.";
+}
+
+// The same rule for the folders on the way to a file: true with the reason when one of them
+// is reached through such a link.
+bool ForeignLinkOnTheWay(const QString& folder, std::string& reason) {
+    const QByteArray path = Encoded(folder);
+    for (qsizetype end = path.indexOf('/', 1); end != 0; end = path.indexOf('/', end + 1)) {
+        const QByteArray part = end < 0 ? path : path.left(end);
+        const QByteArray last = part.mid(part.lastIndexOf('/') + 1);
+        if (!last.isEmpty() && last != "." && last != "..") {
+            struct stat link {};
+            struct stat parent {};
+            const qsizetype cut = part.lastIndexOf('/');
+            const QByteArray up = cut <= 0 ? QByteArray("/") : part.left(cut);
+            if (::lstat(part.constData(), &link) == 0 && S_ISLNK(link.st_mode) &&
+                ::stat(up.constData(), &parent) == 0) {
+                FileFacts where;
+                where.mode = static_cast<std::uint32_t>(parent.st_mode) & 07777;
+                where.owner = static_cast<std::uint32_t>(parent.st_uid);
+                FileFacts entry;
+                entry.owner = static_cast<std::uint32_t>(link.st_uid);
+                if (LinkNotToBeFollowed(where, entry)) {
+                    reason = ForeignLinkReason(QFile::decodeName(part), entry.owner);
+                    return true;
+                }
+            }
+        }
+        if (end < 0) {
+            break;
+        }
+    }
+    return false;
+}
+
 int OpenFolder(int at, const QByteArray& path) {
     int fd = ::openat(at, path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 #ifdef O_PATH
@@ -599,6 +638,9 @@ bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason
     target.name = QFileInfo(path).absoluteFilePath();
     QString folderPath = QFileInfo(target.name).absolutePath();
     QByteArray base = Encoded(QFileInfo(target.name).fileName());
+    if (ForeignLinkOnTheWay(folderPath, reason)) {
+        return false;
+    }
     Handle folder(OpenFolder(AT_FDCWD, Encoded(folderPath)));
     if (folder.Get() < 0) {
         reason = FolderReason(errno, target.name);
@@ -625,13 +667,7 @@ bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason
             return false;
         }
         if (LinkNotToBeFollowed(FactsOfHandle(folder.Get()), entry)) {
-            reason = "„" + current.toStdString() +
-                     "“ ist eine symbolische Verknüpfung des "
-                     "Benutzers „" +
-                     UserName(entry.owner) +
-                     "“ in einem Ordner, in dem jeder Dateien anlegen darf. Ihr wird nicht "
-                     "gefolgt, so wie das System es auch nicht tut. Es wurde nichts "
-                     "geschrieben.";
+            reason = ForeignLinkReason(current, entry.owner);
             return false;
         }
         std::vector<char> text(static_cast<std::size_t>(entry.size) + 2);
@@ -648,6 +684,9 @@ bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason
         base = slash < 0 ? link : link.mid(slash + 1);
         folderPath = link.startsWith('/') ? QFile::decodeName(nextFolder)
                                           : folderPath + "/" + QFile::decodeName(nextFolder);
+        if (ForeignLinkOnTheWay(folderPath, reason)) {
+            return false;
+        }
         const int next = OpenFolder(folder.Get(), nextFolder);
         if (next < 0) {
             reason = FolderReason(errno, folderPath + "/" + QFile::decodeName(base));

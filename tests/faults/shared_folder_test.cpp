@@ -138,6 +138,7 @@ TEST_F(SharedFolders, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
         const QString link = sticky + "/out.zmr";
         const QString dangling = sticky + "/neu.zmr";
         const QString notYet = home + "/noch-nicht-da.zmr";
+        const QString viaFolder = sticky + "/ordner";  // a link to the saver's folder
         QFile::remove(notYet);
         const ChildOutcome planted = RunInChild([&] {
             const RootAgainAtTheEnd root;
@@ -146,7 +147,8 @@ TEST_F(SharedFolders, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
                     {"skip", std::string("cannot act as nobody: ") + std::strerror(errno)}};
             }
             const bool ok = ::symlink(Name(precious).constData(), Name(link).constData()) == 0 &&
-                            ::symlink(Name(notYet).constData(), Name(dangling).constData()) == 0;
+                            ::symlink(Name(notYet).constData(), Name(dangling).constData()) == 0 &&
+                            ::symlink(Name(home).constData(), Name(viaFolder).constData()) == 0;
             return Report{{"ok", ok ? "1" : std::strerror(errno)}};
         });
         ASSERT_TRUE(planted.exitedNormally);
@@ -158,16 +160,21 @@ TEST_F(SharedFolders, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
         CZelmoraDoc doc;
         AddOrders(doc, 3, 0, "neu");
         doc.SetModifiedFlag(true);
-        const auto [ok, text] = Save(doc, link);
-        EXPECT_EQ(ok, c.followed) << text;
-        if (c.followed) {
-            EXPECT_EQ(ReadFileBytes(precious), newBytes);
-            ASSERT_TRUE(WriteFileBytes(precious, "kostbar\n"));
-        } else {
-            EXPECT_NE(text.find("symbolische Verknüpfung des Benutzers „nobody“"),
-                      std::string::npos)
-                << text;
-            EXPECT_EQ(ReadFileBytes(precious), "kostbar\n");
+        // The link to the file, and a link to its folder on the way.
+        for (const QString& name : {link, viaFolder + "/kostbar.txt"}) {
+            const auto [ok, text] = Save(doc, name);
+            EXPECT_EQ(ok, c.followed) << text;
+            if (c.followed) {
+                EXPECT_EQ(ReadFileBytes(precious), newBytes);
+                ASSERT_TRUE(WriteFileBytes(precious, "kostbar\n"));
+            } else {
+                EXPECT_NE(text.find("symbolische Verknüpfung des Benutzers „nobody“"),
+                          std::string::npos)
+                    << text;
+                EXPECT_EQ(ReadFileBytes(precious), "kostbar\n");
+            }
+        }
+        if (!c.followed) {
             const Result resave = Zmr({"resave", input, link});
             EXPECT_EQ(resave.exitCode, 1);
             EXPECT_NE(resave.err.indexOf("nicht gefolgt"), -1) << resave.err.toStdString();
