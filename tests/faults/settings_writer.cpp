@@ -16,13 +16,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: settings_writer SETTINGS_FILE PATH...\n");
         return 2;
     }
+    platform::CRecentFileList recent("Recent File List", "File%d", 4);
     std::string problem;
-    const std::unique_ptr<QSettings> settings = platform::OpenSettings(argv[1], problem);
+    const std::unique_ptr<QSettings> settings =
+        platform::OpenSettings(argv[1], recent.StoredKeys(), problem);
     if (!settings) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
-    platform::CRecentFileList recent("Recent File List", "File%d", 4);
     recent.ReadList(*settings);
     for (int k = 2; k < argc; ++k) {
         recent.Add(argv[k]);
