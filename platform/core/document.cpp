@@ -97,15 +97,12 @@ bool CDocument::OnOpenDocument(const std::string& path) {
         return false;
     }
     const std::string leftovers = LeftoversNote(qpath);
-    if (!leftovers.empty()) {
-        Services().MessageBox({"„" + FileNameOf(path) + "“: " + leftovers, AppName(),
-                               MessageIcon::Warning, MessageButtons::Ok, DialogOwner()});
-    }
     if (file.size() == 0) {
         // Nothing to read: an empty document, never the orders of the one before.
         const bool ready = OnNewDocument();
         diskFacts = opened;
         diskPlace = place.toStdString();
+        ReportLeftovers(path, leftovers);
         return ready;
     }
     DeleteContents();
@@ -113,13 +110,22 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     SetModifiedFlag(true);
     std::string reason;
     if (!ReadFrom(file, reason)) {
-        Report(failure + "\n" + reason);
+        // A damaged file beside a backup of an interrupted save: where the old content is.
+        Report(failure + "\n" + reason + (leftovers.empty() ? "" : "\n" + leftovers));
         return false;
     }
     diskFacts = opened;
     diskPlace = place.toStdString();
     SetModifiedFlag(false);
+    ReportLeftovers(path, leftovers);
     return true;
+}
+
+void CDocument::ReportLeftovers(const std::string& path, const std::string& leftovers) {
+    if (!leftovers.empty()) {
+        Services().MessageBox({"„" + FileNameOf(path) + "“: " + leftovers, AppName(),
+                               MessageIcon::Warning, MessageButtons::Ok, DialogOwner()});
+    }
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {

@@ -89,6 +89,8 @@ class CDocument : public CCmdTarget {
     void OnFileSave();
     void OnFileSaveAs();
     void Report(const std::string& text);
+    // A warning naming what interrupted saves left beside a file that opened.
+    void ReportLeftovers(const std::string& path, const std::string& leftovers);
     // Before a save over the document's own file: asks when someone else changed the file
     // since this document opened or saved it, or the name now leads elsewhere (saying where
     // and whose); true to go on.

@@ -58,8 +58,11 @@ QByteArray UnfinishedSaveMark() {
 
 bool IsUnfinishedSave(const QByteArray& head) {
     const QByteArray mark = UnfinishedSaveMark();
-    // A new content shorter than the mark cuts it to its own length before writing itself.
-    return head.size() >= 4 && mark.startsWith(head.left(mark.size()));
+    // The count and the ID -1 that begin it say it; no document begins so. A new content
+    // shorter than the mark cuts it to its own length before writing itself.
+    constexpr qsizetype kSignature = 8;
+    return head.size() >= kSignature ? head.left(kSignature) == mark.left(kSignature)
+                                     : head.size() >= 4 && mark.startsWith(head);
 }
 
 std::string LeftoverName(const std::string& base, Leftover kind, std::size_t nameLimit) {

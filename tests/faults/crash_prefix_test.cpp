@@ -1,8 +1,9 @@
 // Every save path run once under a recorder of the calls that change files, then the state of
 // the file system rebuilt after every prefix of those calls: as a kill leaves it (everything
-// done so far), as a power cut may (data not yet synced lost, names kept), and as a power cut
-// that also loses the names not yet synced. In every state the name holds the whole old file,
-// the whole new one, or a file that refuses to open and names a backup holding the old one.
+// done so far, and the last write cut at a sector), as a power cut may (data not yet synced lost,
+// names kept), and as a power cut that also loses the names not yet synced. In every state the name
+// holds the whole old file, the whole new one, or a file that refuses to open and names a backup
+// holding the old one.
 #include "tests/faults/fault_support.h"
 
 #include "platform/core/services.h"
@@ -329,7 +330,22 @@ Outcome CheckEveryPrefix(
     };
     for (std::size_t prefix = 0; prefix <= calls.size(); ++prefix) {
         if (prefix > 0) {
-            model.Apply(calls[prefix - 1]);
+            const Call& last = calls[prefix - 1];
+            // Cut off within a write that spans sectors (512 bytes, which a disk writes whole):
+            // only the sectors up to the middle landed.
+            const std::int64_t end = last.offset + last.bytes.size();
+            std::int64_t cut = (last.offset + last.bytes.size() / 2) / 512 * 512;
+            if (cut <= last.offset) {
+                cut = (last.offset / 512 + 1) * 512;
+            }
+            if (last.kind == 'W' && cut < end) {
+                FolderModel torn = model;
+                Call part = last;
+                part.bytes.truncate(static_cast<qsizetype>(cut - last.offset));
+                torn.Apply(part);
+                checkState(torn.Killed(), static_cast<int>(prefix), "cut off within a write");
+            }
+            model.Apply(last);
         }
         ++outcome.prefixes;
         checkState(model.Killed(), static_cast<int>(prefix), "killed");
@@ -394,15 +410,24 @@ TEST_P(CrashPrefix, ResaveToANewFile) {
 
 // A file with a second name is written in place, after a backup.
 TEST_P(CrashPrefix, ResaveInPlace) {
-    for (const QByteArray& old : {oldBytes, QByteArray(oldBytes.left(4)), Document(60, "lang")}) {
-        SCOPED_TRACE(old.size());
+    // Old files shorter and longer than the new one, and a new one of several sectors.
+    const QString large = inputs.filePath("gross.zmr");
+    ASSERT_TRUE(WriteFileBytes(large, Document(120, "gross")));
+    const std::vector<std::pair<QByteArray, QString>> cases = {
+        {oldBytes, input},
+        {oldBytes.left(4), input},
+        {Document(60, "lang"), input},
+        {oldBytes, large},
+    };
+    for (const auto& [old, newFile] : cases) {
+        SCOPED_TRACE(std::to_string(old.size()) + " bytes over " + newFile.toStdString());
         const Outcome outcome = CheckEveryPrefix(
             [&](const QString& folder) {
                 WriteFileBytes(folder + "/t.zmr", old);
                 ::link(QFile::encodeName(folder + "/t.zmr").constData(),
                        QFile::encodeName(folder + "/zweit.zmr").constData());
             },
-            {ZMR_PATH, "resave", input.toStdString(), "@t.zmr"}, "t.zmr",
+            {ZMR_PATH, "resave", newFile.toStdString(), "@t.zmr"}, "t.zmr",
             [](const QString& folder, const QByteArray& before, bool exists,
                const QByteArray& now) {
                 const std::string fault = CheckTarget(folder, before, exists, now);

@@ -273,6 +273,22 @@ TEST_F(SaveRaces, UnfinishedFileNamesTheLastWholeVersion) {
     }
 }
 
+// A file damaged some other way beside a backup of an interrupted save: the failed open
+// names the backup too.
+TEST_F(SaveRaces, DamagedFileBesideABackupNamesIt) {
+    const QString path = Path("a.zmr");
+    ASSERT_TRUE(WriteFileBytes(path, newBytes.left(newBytes.size() - 3)));
+    ASSERT_TRUE(WriteFileBytes(Path("a.zmr~zelmora-sicherung-Qw34Er"), oldBytes));
+    CZelmoraDoc reader;
+    const Saved opened = Open(reader, path);
+    EXPECT_FALSE(opened.ok);
+    ASSERT_EQ(opened.messages.size(), 1u);
+    EXPECT_NE(opened.Last().find("Die Datei endet vorzeitig."), std::string::npos) << opened.Last();
+    EXPECT_NE(opened.Last().find("„a.zmr~zelmora-sicherung-Qw34Er“, die Sicherungskopie"),
+              std::string::npos)
+        << opened.Last();
+}
+
 // A writable file in a folder where the user may not make files: written in place, and since
 // no backup can be made beside it, only after a question (default "Nein"); zmr, which cannot
 // ask, answers no and writes nothing. A new file there gets the true reason.
