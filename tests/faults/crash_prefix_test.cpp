@@ -419,7 +419,10 @@ TEST_P(CrashPrefix, ResaveInPlace) {
         {Document(60, "lang"), input},
         {oldBytes, large},
     };
-    for (const auto& [old, newFile] : cases) {
+    for (const auto& c : cases) {
+        // Plain references: clang 14 cannot capture a structured binding.
+        const QByteArray& old = c.first;
+        const QString& newFile = c.second;
         SCOPED_TRACE(std::to_string(old.size()) + " bytes over " + newFile.toStdString());
         const Outcome outcome = CheckEveryPrefix(
             [&](const QString& folder) {
