@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "document/record_kind.h"
 #include "document/refusal_messages.h"
 #include "document/writing_order.h"
 #include "platform/core/archive.h"
@@ -167,16 +168,21 @@ void CZelmoraDoc::LoadRecords(platform::CArchive& ar, std::int32_t count) {
                 "Ungültige Auftrags-ID " + platform::DecimalText(data.id) + " in Datensatz " +
                     platform::DecimalText(record) + ".");
         }
-        if (data.company.empty()) {
-            m_orderTable.AddInternal(data.id, data.title, data.costCentre, data.effort,
-                                     data.employeeId);
-            m_orderTable.SetStatus(data.status, data.id);
-        } else if (data.employeeId == 0) {
-            if (AddExternalRecord(record, data)) {
+        switch (KindOfRecord(data)) {
+            case RecordKind::Internal:
+                m_orderTable.AddInternal(data.id, data.title, data.costCentre, data.effort,
+                                         data.employeeId);
                 m_orderTable.SetStatus(data.status, data.id);
-            }
+                break;
+            case RecordKind::External:
+                if (AddExternalRecord(record, data)) {
+                    m_orderTable.SetStatus(data.status, data.id);
+                }
+                break;
+            case RecordKind::Neither:
+                // Skipped, silently.
+                break;
         }
-        // A record with both a company and an employee is neither kind: skipped, silently.
     }
 }
 

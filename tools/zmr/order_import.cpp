@@ -203,6 +203,11 @@ class RowImporter {
 
 }  // namespace
 
+std::string ImportCells(const std::array<std::string, kColumns>& cells,
+                        const ImportOptions& options, COrderTable& table) {
+    return RowImporter(options, table).Add(cells);
+}
+
 ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrderTable& table) {
     ImportResult result;
     if (csv.substr(0, 3) == "\xEF\xBB\xBF") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,5 +33,10 @@ struct ImportResult {
 // file's code page can hold, and for an external row the budget. A refused row changes nothing. A
 // blank line is skipped.
 ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrderTable& table);
+
+// One row's cells in the export's column order (kCsvHeadings), checked and added as ImportCsv
+// checks and adds a row: empty when it was added, else the reason. For other forms of input.
+std::string ImportCells(const std::array<std::string, 8>& cells, const ImportOptions& options,
+                        COrderTable& table);
 
 }  // namespace zmr
