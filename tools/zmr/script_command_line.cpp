@@ -155,6 +155,9 @@ std::optional<ParseResult> ParseScriptingCommand(const std::vector<std::string>&
         if (args.size() == 1) {
             return Help({});
         }
+        if (command == "help" && AsksForHelp(args)) {
+            return Help("help");
+        }
         if (args.size() == 2 && HelpOf(args[1]) != nullptr) {
             return Help(args[1]);
         }
