@@ -52,8 +52,13 @@ TEST(JsonImport, ErrorsOfTheWholeInputAddNothing) {
     for (const auto& [json, error] : std::vector<std::pair<std::string, std::string>>{
              {"[1]", "Erwartet wird ein JSON-Objekt, wie show --json es schreibt."},
              {R"({"orders":[],"extra":1})", "Unbekannter Schlüssel „extra“ im JSON-Objekt."},
-             {R"({"remainingBudget":5})", "„orders“ fehlt oder ist keine Liste."},
-             {R"({"orders":{}})", "„orders“ fehlt oder ist keine Liste."},
+             {R"({"remainingBudget":5})", "„orders“ fehlt."},
+             {R"({"orders":{}})", "„orders“ ist keine Liste."},
+             {R"({"orders":[],"orders":[]})", "„orders“ steht doppelt da."},
+             {R"({"orders":[{"id":1}} )", "Kein gültiges JSON (Fehler bei Byte 19)."},
+             {R"({"orders":[{"id":tru}]})", "Kein gültiges JSON (Fehler bei Byte 18)."},
+             {R"({"orders":[]} x)", "Kein gültiges JSON (Fehler bei Byte 14)."},
+             {R"({"refused":[}],"orders":[]})", "Kein gültiges JSON (Fehler bei Byte 11)."},
          }) {
         SCOPED_TRACE(json);
         COrderTable table;

@@ -5,9 +5,11 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/core/number_text.h"
 #include "platform/core/qt_text.h"
@@ -104,59 +106,203 @@ bool LooksExternal(const std::array<std::string, 8>& cells) {
     return !cells[6].empty() || (zeroOrEmpty(4) && !zeroOrEmpty(5));
 }
 
+// The top level is walked here and only each order parsed as a JSON document of its own, so
+// that a million orders never stand in memory as one tree (Qt's would take about 1 KB per
+// order).
+class JsonWalk {
+  public:
+    explicit JsonWalk(std::string_view json) : json(json) {}
+
+    void SkipBlanks() {
+        while (pos < json.size() &&
+               (json[pos] == ' ' || json[pos] == '\t' || json[pos] == '\n' || json[pos] == '\r')) {
+            ++pos;
+        }
+    }
+    bool Take(char c) {
+        SkipBlanks();
+        if (pos < json.size() && json[pos] == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    }
+    bool AtEnd() {
+        SkipBlanks();
+        return pos == json.size();
+    }
+    std::size_t Position() const { return pos; }
+
+    // The text of the next value, its brackets matched and its strings closed; its content is
+    // for Qt's parser to judge. Nothing when it is cut off or its brackets do not match.
+    std::optional<std::string_view> Value() {
+        SkipBlanks();
+        const std::size_t start = pos;
+        std::string closers;
+        while (pos < json.size()) {
+            const char c = json[pos];
+            if (c == '"') {
+                if (!SkipString()) {
+                    return std::nullopt;
+                }
+            } else if (c == '{' || c == '[') {
+                closers.push_back(c == '{' ? '}' : ']');
+                ++pos;
+            } else if (c == '}' || c == ']') {
+                if (closers.empty()) {
+                    break;
+                }
+                if (closers.back() != c) {
+                    return std::nullopt;
+                }
+                closers.pop_back();
+                ++pos;
+            } else if (closers.empty() &&
+                       (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+                break;
+            } else {
+                ++pos;
+            }
+            if (closers.empty() && (c == '"' || c == '}' || c == ']')) {
+                break;
+            }
+        }
+        if (!closers.empty() || pos == start) {
+            return std::nullopt;
+        }
+        return json.substr(start, pos - start);
+    }
+
+  private:
+    bool SkipString() {
+        for (++pos; pos < json.size(); ++pos) {
+            if (json[pos] == '\\') {
+                ++pos;
+            } else if (json[pos] == '"') {
+                ++pos;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string_view json;
+    std::size_t pos = 0;
+};
+
+// One value parsed by Qt; nothing, with the offset of the fault in it, when it is no JSON.
+std::optional<QJsonValue> Parsed(std::string_view text, qsizetype& faultAt) {
+    QJsonParseError error{};
+    if (!text.empty() && text.front() == '{') {
+        const QJsonDocument document = QJsonDocument::fromJson(
+            QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())), &error);
+        if (!document.isNull()) {
+            return QJsonValue(document.object());
+        }
+        faultAt = error.offset;
+        return std::nullopt;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(
+        "[" + QByteArray(text.data(), static_cast<qsizetype>(text.size())) + "]", &error);
+    if (document.isNull()) {
+        faultAt = std::max<qsizetype>(0, error.offset - 1);
+        return std::nullopt;
+    }
+    return document.array().at(0);
+}
+
 }  // namespace
 
 ImportResult ImportJson(std::string_view json, COrderTable& table) {
     ImportResult result;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray::fromRawData(json.data(), static_cast<qsizetype>(json.size())), &error);
-    if (document.isNull()) {
-        result.error = "Kein gültiges JSON (Fehler bei Byte " + std::to_string(error.offset) +
-                       ": " + error.errorString().toStdString() + ").";
+    JsonWalk walk(json);
+    const auto fault = [&](std::size_t at) {
+        result.error = "Kein gültiges JSON (Fehler bei Byte " + std::to_string(at) + ").";
         return result;
-    }
-    if (!document.isObject()) {
+    };
+    if (!walk.Take('{')) {
+        if (walk.AtEnd()) {
+            return fault(walk.Position());
+        }
         result.error = "Erwartet wird ein JSON-Objekt, wie show --json es schreibt.";
         return result;
     }
-    const QJsonObject top = document.object();
-    for (auto it = top.begin(); it != top.end(); ++it) {
-        const QString key = it.key();
-        if (key != "orders" && key != "remainingBudget" && key != "budgetMessages" &&
-            key != "refused") {
-            result.error = "Unbekannter Schlüssel " + Quoted(key) + " im JSON-Objekt.";
-            return result;
-        }
-    }
-    if (!top.value("orders").isArray()) {
-        result.error = "„orders“ fehlt oder ist keine Liste.";
-        return result;
-    }
-    const QJsonArray orders = top.value("orders").toArray();
     // Texts go in as they stand: JSON has no formula guard to take off.
     const ImportOptions options{',', true};
-    int index = 0;
-    for (const QJsonValue& value : orders) {
-        std::array<std::string, 8> cells;
-        QString kindGiven;
-        std::string reason = CellsOf(value, cells, kindGiven);
-        if (reason.empty() && !kindGiven.isEmpty() &&
-            (kindGiven == "external") != LooksExternal(cells)) {
-            reason = kindGiven == "external"
-                         ? "„kind“ ist „external“, aber der Auftrag hat keinen Firmennamen."
-                         : "„kind“ ist „internal“, aber der Auftrag hat einen Firmennamen oder "
-                           "Kosten.";
+    bool ordersSeen = false;
+    bool first = true;
+    while (!walk.Take('}')) {
+        if (!first && !walk.Take(',')) {
+            return fault(walk.Position());
         }
-        if (reason.empty()) {
-            reason = ImportCells(cells, options, table);
+        first = false;
+        const std::size_t keyAt = walk.Position();
+        const auto keyText = walk.Value();
+        qsizetype faultAt = 0;
+        const auto key = keyText ? Parsed(*keyText, faultAt) : std::nullopt;
+        if (!key || !key->isString() || !walk.Take(':')) {
+            return fault(keyAt);
         }
-        if (reason.empty()) {
-            ++result.added;
-        } else {
-            result.refusals.push_back({index, std::move(reason)});
+        const QString name = key->toString();
+        if (name != "orders") {
+            if (name != "remainingBudget" && name != "budgetMessages" && name != "refused") {
+                result.error = "Unbekannter Schlüssel " + Quoted(name) + " im JSON-Objekt.";
+                return result;
+            }
+            // Passed over: the budget is worked out from the orders.
+            const std::size_t valueAt = walk.Position();
+            if (!walk.Value()) {
+                return fault(valueAt);
+            }
+            continue;
         }
-        ++index;
+        if (ordersSeen) {
+            result.error = "„orders“ steht doppelt da.";
+            return result;
+        }
+        ordersSeen = true;
+        if (!walk.Take('[')) {
+            result.error = "„orders“ ist keine Liste.";
+            return result;
+        }
+        int index = 0;
+        for (bool firstOrder = true; !walk.Take(']'); firstOrder = false) {
+            if (!firstOrder && !walk.Take(',')) {
+                return fault(walk.Position());
+            }
+            walk.SkipBlanks();
+            const std::size_t orderAt = walk.Position();
+            const auto text = walk.Value();
+            const auto value = text ? Parsed(*text, faultAt) : std::nullopt;
+            if (!value) {
+                return fault(orderAt + static_cast<std::size_t>(faultAt));
+            }
+            std::array<std::string, 8> cells;
+            QString kindGiven;
+            std::string reason = CellsOf(*value, cells, kindGiven);
+            if (reason.empty() && !kindGiven.isEmpty() &&
+                (kindGiven == "external") != LooksExternal(cells)) {
+                reason = kindGiven == "external"
+                             ? "„kind“ ist „external“, aber der Auftrag hat keinen Firmennamen."
+                             : "„kind“ ist „internal“, aber der Auftrag hat einen Firmennamen "
+                               "oder Kosten.";
+            }
+            if (reason.empty()) {
+                reason = ImportCells(cells, options, table);
+            }
+            if (reason.empty()) {
+                ++result.added;
+            } else {
+                result.refusals.push_back({index, std::move(reason)});
+            }
+            ++index;
+        }
+    }
+    if (!walk.AtEnd()) {
+        return fault(walk.Position());
+    }
+    if (!ordersSeen) {
+        result.error = "„orders“ fehlt.";
     }
     return result;
 }
