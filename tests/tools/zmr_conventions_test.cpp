@@ -62,7 +62,12 @@ TEST_F(ZmrConventions, DashIsStandardInputWhereAFileIsRead) {
 TEST_F(ZmrConventions, ResaveToStandardOutputIsNoRegularFile) {
     const QByteArray bytes = File({{0, "A", "K", 1, 5}});
     const QString file = Write("a.zmr", bytes);
-    for (const QString& out : {QString("-"), QString("/dev/stdout"), QString("/dev/fd/1")}) {
+#ifdef Q_OS_WIN
+    const QStringList targets = {"-"};
+#else
+    const QStringList targets = {"-", "/dev/stdout", "/dev/fd/1"};
+#endif
+    for (const QString& out : targets) {
         SCOPED_TRACE(out.toStdString());
         QProcess process;
         process.setWorkingDirectory(dir.path());

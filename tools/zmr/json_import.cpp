@@ -215,6 +215,10 @@ std::optional<QJsonValue> Parsed(std::string_view text, qsizetype& faultAt) {
 
 ImportResult ImportJson(std::string_view json, COrderTable& table) {
     ImportResult result;
+    // Some editors on Windows start a UTF-8 file with a byte-order mark.
+    if (json.substr(0, 3) == "\xEF\xBB\xBF") {
+        json.remove_prefix(3);
+    }
     JsonWalk walk(json);
     const auto fault = [&](std::size_t at) {
         result.error = "Kein gültiges JSON (Fehler bei Byte " + std::to_string(at) + ").";

@@ -3,6 +3,11 @@
 #include <QBuffer>
 #include <QFile>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "document/zelmora_doc.h"
 #include "platform/core/services.h"
 #include "platform/core/utf8_text.h"
@@ -28,6 +33,10 @@ std::optional<std::string> RefusedFileName(const std::vector<std::string>& files
 }
 
 std::optional<std::string> ReadStandardInput(std::string& reason) {
+#ifdef _WIN32
+    // A document is bytes: no CR LF turned into LF, no end at the first Ctrl+Z.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {
         reason = "Die Standardeingabe kann nicht gelesen werden.";
