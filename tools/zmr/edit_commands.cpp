@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include "document/zelmora_doc.h"
 #include "model/order_status.h"
 #include "platform/core/cp1252.h"
