@@ -28,6 +28,10 @@ void CZelmoraDoc::ResetTable() {
     m_orderTable.PurgeDone();
     m_orderTable.ResetBudget();
     loadRefusals.clear();
+    droppedRecords.clear();
+    droppedRecordCount = 0;
+    readOrder.clear();
+    readOrder.shrink_to_fit();
 }
 
 void CZelmoraDoc::Serialize(platform::CArchive& ar) {
@@ -40,7 +44,8 @@ void CZelmoraDoc::Serialize(platform::CArchive& ar) {
 
 bool CZelmoraDoc::ConfirmSave(const std::string& path) {
     (void)path;
-    confirmedPlan = ConfirmedPlan{m_orderTable.Changes(), PlanWritingOrder(m_orderTable)};
+    confirmedPlan =
+        ConfirmedPlan{m_orderTable.Changes(), PlanWritingOrder(m_orderTable, readOrder)};
     const WritingOrder& plan = confirmedPlan->plan;
     if (plan.lost.empty()) {
         return true;
@@ -111,7 +116,7 @@ void CZelmoraDoc::Store(platform::CArchive& ar) {
     if (confirmedPlan && confirmedPlan->changes == m_orderTable.Changes()) {
         order = std::move(confirmedPlan->plan.ids);
     } else {
-        order = PlanWritingOrder(m_orderTable).ids;
+        order = PlanWritingOrder(m_orderTable, readOrder).ids;
     }
     confirmedPlan.reset();
     if (order) {
@@ -168,6 +173,8 @@ void CZelmoraDoc::LoadRecords(platform::CArchive& ar, std::int32_t count) {
                 "Ungültige Auftrags-ID " + platform::DecimalText(data.id) + " in Datensatz " +
                     platform::DecimalText(record) + ".");
         }
+        // An order that does not add to the count took an earlier record's place.
+        const std::int32_t orders = m_orderTable.OrderCount();
         switch (KindOfRecord(data)) {
             case RecordKind::Internal:
                 m_orderTable.AddInternal(data.id, data.title, data.costCentre, data.effort,
@@ -175,15 +182,27 @@ void CZelmoraDoc::LoadRecords(platform::CArchive& ar, std::int32_t count) {
                 m_orderTable.SetStatus(data.status, data.id);
                 break;
             case RecordKind::External:
-                if (AddExternalRecord(record, data)) {
-                    m_orderTable.SetStatus(data.status, data.id);
+                if (!AddExternalRecord(record, data)) {
+                    continue;
                 }
+                m_orderTable.SetStatus(data.status, data.id);
                 break;
             case RecordKind::Neither:
-                // Skipped, silently.
-                break;
+                // Skipped without a message, but noted for whoever rewrites the file.
+                NoteDropped(record, data.id, DroppedRecord::Why::NeitherKind);
+                continue;
+        }
+        if (m_orderTable.OrderCount() == orders) {
+            NoteDropped(record, data.id, DroppedRecord::Why::Replaced);
         }
     }
+}
+
+void CZelmoraDoc::NoteDropped(std::int32_t record, std::int32_t id, DroppedRecord::Why why) {
+    if (droppedRecords.size() < kNamedDrops) {
+        droppedRecords.push_back({record, id, why});
+    }
+    ++droppedRecordCount;
 }
 
 // Noted as refused before the table charges it, so that whoever shows the budget's message can
@@ -193,6 +212,7 @@ bool CZelmoraDoc::AddExternalRecord(std::int32_t record, const OrderData& data) 
     if (m_orderTable.AddExternal(data.id, data.title, data.costCentre, data.effort, data.company,
                                  data.cost)) {
         loadRefusals.pop_back();
+        readOrder.push_back(data.id);
         return true;
     }
     return false;

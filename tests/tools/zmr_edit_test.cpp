@@ -229,6 +229,25 @@ TEST_F(ZmrEdit, AFileThatDoesNotOpenIsNeverReplaced) {
     }
 }
 
+// Records the open does not keep would be lost by the rewrite: the edit names them and writes
+// nothing, as the import does.
+TEST_F(ZmrEdit, RecordsTheOpenDropsStopTheEdit) {
+    const QByteArray bytes =
+        File({{1, "A", "K", 1, 5}, {1, "B", "K", 1, 6}, {2, "C", "K", 1, 0, 9999, "F"}});
+    const QString file = Write("a.zmr", bytes);
+    const ZmrResult r = Zmr({"status", file, "1", "2"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              "Abgebrochen wegen Budgetüberschreitung... (Auftrags-ID 2 in Datensatz 3)\n"
+              "Ersetzt einen früheren Datensatz mit derselben ID, der verloren ginge (Auftrags-ID "
+              "1 in Datensatz 2)\nNichts geschrieben: 2 Datensätze der Datei „" +
+                  file +
+                  "“ werden nicht geladen (zmr check nennt alle; zmr resave schreibt die Datei "
+                  "ohne sie).\n");
+    EXPECT_EQ(Read(file), bytes);
+}
+
 // Someone else writes the file between the edit's open and its save: the save asks, nobody can
 // answer, and the default "Nein" keeps the other writer's file.
 TEST_F(ZmrEdit, TheSaveAsksWhenTheFileChangedSinceItWasOpened) {

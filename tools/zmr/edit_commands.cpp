@@ -12,6 +12,7 @@
 #include "platform/core/qt_text.h"
 #include "platform/core/utf8_text.h"
 #include "tools/zmr/commands.h"
+#include "tools/zmr/import_target.h"
 #include "tools/zmr/script_command_line.h"
 #include "tools/zmr/terminal_text.h"
 #include "tools/zmr/text_forms.h"
@@ -67,6 +68,19 @@ int EditDocument(const std::string& path, bool create, const DocumentEdit& edit,
         }
         // As the window holds it: the save over it asks when the file changed since.
         doc.SetPathName(path, false);
+        // Records the load did not keep would be gone once the edit rewrites the file; as the
+        // import does, the edit names them and writes nothing.
+        for (const std::string& line : DroppedRecordLines(doc)) {
+            Say(errors, line);
+        }
+        if (const std::int64_t lost = RecordsNotKept(doc); lost > 0) {
+            Say(errors, "Nichts geschrieben: " + std::to_string(lost) +
+                            (lost == 1 ? " Datensatz der Datei " : " Datensätze der Datei ") +
+                            QuotedFileName(path) + (lost == 1 ? " wird" : " werden") +
+                            " nicht geladen (zmr check nennt alle; zmr resave schreibt die Datei "
+                            "ohne sie).");
+            return kExitFileError;
+        }
     }
     std::string done;
     {

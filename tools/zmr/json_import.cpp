@@ -298,6 +298,7 @@ ImportResult ImportJson(std::string_view json, COrderTable& table) {
                 ++result.added;
             } else {
                 result.refusals.push_back({index, std::move(reason)});
+                ++result.refused;
             }
             ++index;
         }

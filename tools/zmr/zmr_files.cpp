@@ -32,14 +32,21 @@ std::optional<std::string> RefusedFileName(const std::vector<std::string>& files
     return std::nullopt;
 }
 
-std::optional<std::string> ReadStandardInput(std::string& reason) {
+bool OpenStandardInput(QFile& file, std::string& reason) {
 #ifdef _WIN32
     // A document is bytes: no CR LF turned into LF, no end at the first Ctrl+Z.
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) {
+    if (!file.open(stdin, QIODevice::ReadOnly)) {
         reason = "Die Standardeingabe kann nicht gelesen werden.";
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> ReadStandardInput(std::string& reason) {
+    QFile in;
+    if (!OpenStandardInput(in, reason)) {
         return std::nullopt;
     }
     const QByteArray bytes = in.readAll();

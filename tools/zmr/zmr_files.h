@@ -6,6 +6,7 @@
 #include <vector>
 
 class CZelmoraDoc;
+class QFile;
 
 // How zmr names, reads and opens the files it is given. "-" stands for standard input wherever
 // a file is only read; every message names a file as it was given.
@@ -22,6 +23,9 @@ std::string QuotedFileName(const std::string& path);
 // The first file name that is not UTF-8, with the German line that refuses it; nothing when
 // every name is UTF-8.
 std::optional<std::string> RefusedFileName(const std::vector<std::string>& files);
+
+// Standard input as a file to read from (in binary mode); false with a German reason.
+bool OpenStandardInput(QFile& file, std::string& reason);
 
 // All of standard input; nothing, with a German reason, when it cannot be read.
 std::optional<std::string> ReadStandardInput(std::string& reason);
