@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
+
 #include "model/order_table.h"
 #include "tests/support/document_fixture.h"
 #include "tests/tools/zmr_process.h"
@@ -108,6 +110,53 @@ TEST(JsonImport, RefusedOrdersByTheRowRulesAndTheirTypes) {
         EXPECT_EQ(r.refusals[0].reason, reason);
         EXPECT_EQ(table.OrderCount(), 2);
     }
+}
+
+// The input read as it goes: a value cut at any byte by the reads gives what the whole input
+// gives, and a failed read fails the input.
+TEST(JsonImport, ReadsInPiecesAsTheWholeInputReads) {
+    const std::string json = "\xEF\xBB\xBF" +
+                             Orders(Order(R"(,"title":"a\\\"}]{b")") + " , " +
+                                    Order(R"(,"id":5,"effort":0)") + "," + "[1]") +
+                             " \n";
+    COrderTable whole;
+    const ImportResult expected = ImportJson(json, whole);
+    ASSERT_EQ(expected.error, "");
+    ASSERT_EQ(expected.added, 1);
+    ASSERT_EQ(expected.refusals.size(), 2u);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+        SCOPED_TRACE(piece);
+        std::size_t at = 0;
+        COrderTable table;
+        const ImportResult r = ImportJson(
+            [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
+                const std::size_t n = std::min({piece, size, json.size() - at});
+                std::copy_n(json.data() + at, n, buffer);
+                at += n;
+                return static_cast<std::ptrdiff_t>(n);
+            },
+            table);
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.added, 1);
+        ASSERT_EQ(r.refusals.size(), 2u);
+        EXPECT_EQ(r.refusals[0].reason, expected.refusals[0].reason);
+        EXPECT_EQ(r.refusals[1].line, 2);
+        OrderData data;
+        table.GetOrder(4, data);
+        EXPECT_EQ(data.title, "a\\\"}]{b");
+    }
+    int reads = 0;
+    COrderTable table;
+    const ImportResult failed = ImportJson(
+        [&](char* buffer, std::size_t) -> std::ptrdiff_t {
+            if (reads++ > 0) {
+                return -1;
+            }
+            buffer[0] = '{';
+            return 1;
+        },
+        table);
+    EXPECT_EQ(failed.error, "Die Datei kann nicht gelesen werden.");
 }
 
 using ZmrJson = ZmrFiles;

@@ -99,17 +99,13 @@ int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors)
     }
     ImportResult result;
     if (invocation.json) {
-        // The JSON is held whole and walked one order at a time; an order is named by its
-        // index in "orders".
-        const QByteArray json = csv.readAll();
-        if (csv.error() != QFileDevice::NoError) {
-            Say(errors, "Die Datei " + QuotedName(csvPath) +
-                            " konnte nicht gelesen werden. Die Datei kann nicht gelesen werden.");
-            return kExitFileError;
-        }
-        result =
-            ImportJson(std::string_view(json.constData(), static_cast<std::size_t>(json.size())),
-                       doc.m_orderTable);
+        // The JSON is read as it goes, one order at a time; an order is named by its index in
+        // "orders".
+        result = ImportJson(
+            [&csv](char* buffer, std::size_t size) -> std::ptrdiff_t {
+                return csv.read(buffer, static_cast<qint64>(size));
+            },
+            doc.m_orderTable);
         for (const ImportRefusal& refusal : result.refusals) {
             Say(errors, "orders[" + std::to_string(refusal.line) +
                             "]: " + Visible(refusal.reason, Layout::Spaces));

@@ -106,22 +106,26 @@ bool LooksExternal(const std::array<std::string, 8>& cells) {
     return !cells[6].empty() || (zeroOrEmpty(4) && !zeroOrEmpty(5));
 }
 
-// The top level is walked here and only each order parsed as a JSON document of its own, so
-// that a million orders never stand in memory as one tree (Qt's would take about 1 KB per
-// order).
+// The top level is walked here and only each order parsed as a JSON document of its own, and
+// the input is read as it goes: a million orders never stand in memory, neither as text nor as
+// one tree (Qt's would take about 1 KB per order).
 class JsonWalk {
   public:
-    explicit JsonWalk(std::string_view json) : json(json) {}
+    explicit JsonWalk(JsonSource source) : source(std::move(source)) {}
 
     void SkipBlanks() {
-        while (pos < json.size() &&
-               (json[pos] == ' ' || json[pos] == '\t' || json[pos] == '\n' || json[pos] == '\r')) {
-            ++pos;
+        for (;;) {
+            while (pos < buffer.size() && IsBlank(buffer[pos])) {
+                ++pos;
+            }
+            if (pos < buffer.size() || !More()) {
+                return;
+            }
         }
     }
     bool Take(char c) {
         SkipBlanks();
-        if (pos < json.size() && json[pos] == c) {
+        if (pos < buffer.size() && buffer[pos] == c) {
             ++pos;
             return true;
         }
@@ -129,18 +133,32 @@ class JsonWalk {
     }
     bool AtEnd() {
         SkipBlanks();
-        return pos == json.size();
+        return pos == buffer.size();
     }
-    std::size_t Position() const { return pos; }
+    // Where the walk stands, counted from the first byte of the input.
+    std::size_t Position() const { return base + pos; }
+    bool Failed() const { return failed; }
+    // Passes over prefix when the input begins with it.
+    void SkipPrefix(std::string_view prefix) {
+        while (buffer.size() - pos < prefix.size() && More()) {
+        }
+        if (std::string_view(buffer).substr(pos, prefix.size()) == prefix) {
+            pos += prefix.size();
+        }
+    }
 
     // The text of the next value, its brackets matched and its strings closed; its content is
-    // for Qt's parser to judge. Nothing when it is cut off or its brackets do not match.
+    // for Qt's parser to judge. Nothing when it is cut off or its brackets do not match. Valid
+    // until the walk goes on.
     std::optional<std::string_view> Value() {
         SkipBlanks();
-        const std::size_t start = pos;
+        mark = pos;
         std::string closers;
-        while (pos < json.size()) {
-            const char c = json[pos];
+        for (;;) {
+            if (pos == buffer.size() && !More()) {
+                break;
+            }
+            const char c = buffer[pos];
             if (c == '"') {
                 if (!SkipString()) {
                     return std::nullopt;
@@ -157,8 +175,7 @@ class JsonWalk {
                 }
                 closers.pop_back();
                 ++pos;
-            } else if (closers.empty() &&
-                       (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+            } else if (closers.empty() && (c == ',' || IsBlank(c))) {
                 break;
             } else {
                 ++pos;
@@ -167,27 +184,63 @@ class JsonWalk {
                 break;
             }
         }
+        const std::size_t start = mark;
+        mark = kNoMark;
         if (!closers.empty() || pos == start) {
             return std::nullopt;
         }
-        return json.substr(start, pos - start);
+        return std::string_view(buffer).substr(start, pos - start);
     }
 
   private:
+    static constexpr std::size_t kChunk = 1 << 20;
+    static constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
+
+    static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // Reads the next piece of the input behind what is there, first dropping what the walk has
+    // passed (but not the value it is in); false at the end of the input or on a failed read.
+    bool More() {
+        const std::size_t keep = mark == kNoMark ? pos : mark;
+        buffer.erase(0, keep);
+        base += keep;
+        pos -= keep;
+        if (mark != kNoMark) {
+            mark = 0;
+        }
+        const std::size_t old = buffer.size();
+        buffer.resize(old + kChunk);
+        const std::ptrdiff_t got = source(buffer.data() + old, kChunk);
+        buffer.resize(old + static_cast<std::size_t>(std::max<std::ptrdiff_t>(got, 0)));
+        if (got < 0) {
+            failed = true;
+        }
+        return got > 0;
+    }
+
     bool SkipString() {
-        for (++pos; pos < json.size(); ++pos) {
-            if (json[pos] == '\\') {
+        for (++pos;; ++pos) {
+            if (pos == buffer.size() && !More()) {
+                return false;
+            }
+            if (buffer[pos] == '\\') {
                 ++pos;
-            } else if (json[pos] == '"') {
+                if (pos == buffer.size() && !More()) {
+                    return false;
+                }
+            } else if (buffer[pos] == '"') {
                 ++pos;
                 return true;
             }
         }
-        return false;
     }
 
-    std::string_view json;
-    std::size_t pos = 0;
+    JsonSource source;
+    std::string buffer;
+    std::size_t pos = 0;         // in buffer
+    std::size_t base = 0;        // the input's offset of buffer[0]
+    std::size_t mark = kNoMark;  // where the value being read begins in buffer
+    bool failed = false;
 };
 
 // One value parsed by Qt; nothing, with the offset of the fault in it, when it is no JSON.
@@ -214,14 +267,25 @@ std::optional<QJsonValue> Parsed(std::string_view text, qsizetype& faultAt) {
 }  // namespace
 
 ImportResult ImportJson(std::string_view json, COrderTable& table) {
+    return ImportJson(
+        [json](char* buffer, std::size_t size) mutable -> std::ptrdiff_t {
+            const std::size_t n = std::min(size, json.size());
+            std::copy_n(json.data(), n, buffer);
+            json.remove_prefix(n);
+            return static_cast<std::ptrdiff_t>(n);
+        },
+        table);
+}
+
+ImportResult ImportJson(const JsonSource& source, COrderTable& table) {
     ImportResult result;
+    JsonWalk walk(source);
     // Some editors on Windows start a UTF-8 file with a byte-order mark.
-    if (json.substr(0, 3) == "\xEF\xBB\xBF") {
-        json.remove_prefix(3);
-    }
-    JsonWalk walk(json);
+    walk.SkipPrefix("\xEF\xBB\xBF");
     const auto fault = [&](std::size_t at) {
-        result.error = "Kein gültiges JSON (Fehler bei Byte " + std::to_string(at) + ").";
+        result.error = walk.Failed()
+                           ? "Die Datei kann nicht gelesen werden."
+                           : "Kein gültiges JSON (Fehler bei Byte " + std::to_string(at) + ").";
         return result;
     };
     if (!walk.Take('{')) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "model/order_table.h"
@@ -16,5 +18,10 @@ namespace zmr {
 // as a number or its word, and "kind", when given, must agree with the fields. A refusal's line
 // is the order's index in "orders", counted from 0.
 ImportResult ImportJson(std::string_view json, COrderTable& table);
+
+// The same, reading the input from source as it goes (the next bytes into buffer, their count;
+// 0 at the end, below 0 on a failed read), so that a large input is never held whole.
+using JsonSource = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
+ImportResult ImportJson(const JsonSource& source, COrderTable& table);
 
 }  // namespace zmr
