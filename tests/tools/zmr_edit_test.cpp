@@ -285,4 +285,37 @@ TEST_F(ZmrEdit, TheSaveAsksWhenTheFileChangedSinceItWasOpened) {
     EXPECT_EQ(Read(file), theirs + Int(0));
 }
 
+// A file that another program makes while add makes it is left to that program.
+TEST_F(ZmrEdit, AFileMadeMeanwhileIsNotReplaced) {
+    const QString file = dir.filePath("neu.zmr");
+    const QByteArray theirs = File({{7, "Fremd", "K", 1, 1}});
+    std::FILE* errors = std::tmpfile();
+    std::FILE* output = std::tmpfile();
+    ASSERT_NE(errors, nullptr);
+    ASSERT_NE(output, nullptr);
+    int code = 0;
+    {
+        zmr::BufferedWriter out(output);
+        code = zmr::EditDocument(
+            file.toStdString(), true,
+            [&](CZelmoraDoc& doc, std::string& done) {
+                EXPECT_TRUE(testing_bytes::WriteFileBytes(file, theirs));
+                doc.m_orderTable.AddInternal(0, "T", "K", 1, 1);
+                done = "angelegt";
+                return true;
+            },
+            out, errors);
+    }
+    EXPECT_EQ(code, 1);
+    std::rewind(errors);
+    char line[1024] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, errors), nullptr);
+    EXPECT_EQ(std::string(line), "Die Datei „" + file.toStdString() +
+                                     "“ wurde inzwischen von einem anderen Programm angelegt; "
+                                     "nichts geschrieben.\n");
+    std::fclose(errors);
+    std::fclose(output);
+    EXPECT_EQ(Read(file), theirs);
+}
+
 }  // namespace

@@ -91,6 +91,13 @@ int EditDocument(const std::string& path, bool create, const DocumentEdit& edit,
             return kExitFileError;
         }
     }
+    // A file that was not there when the edit began is someone else's by now.
+    if (fresh && platform::FactsOfPath(platform::ToQt(path)).exists) {
+        Say(errors, "Die Datei " + QuotedFileName(path) +
+                        " wurde inzwischen von einem anderen Programm angelegt; nichts "
+                        "geschrieben.");
+        return kExitFileError;
+    }
     // Every edit command marks the document modified, also when nothing changed.
     doc.SetModifiedFlag(true);
     if (!doc.DoSave(path)) {
