@@ -22,7 +22,7 @@ using Lines = std::vector<std::string>;
 TEST(ZmrCheckRecords, AFileThatOpensWholeHasNoFindings) {
     EXPECT_EQ(Findings({}), Lines{});
     EXPECT_EQ(Findings(Hex("00 00 00 00")), Lines{});
-    EXPECT_EQ(Findings(Hex("FE FF FF FF 01 02")), Lines{});
+    EXPECT_EQ(Findings(Hex("FE FF FF FF")), Lines{});
     EXPECT_EQ(Findings(File({{2, "A", "K", 1, 0, 100, "F", 3}, {0, "B", "K", 1, 5, 0, "", 1}})),
               Lines{});
 }
@@ -48,6 +48,14 @@ TEST(ZmrCheckRecords, NamesWhatTheOpenWouldRefuseSkipOrReplace) {
           "diesen.",
           "Datensatz 3, ID 5: Abgebrochen wegen Budgetüberschreitung... Das Öffnen übergeht ihn "
           "(Kosten 9999, Aufwand 1, verbleibendes Budget 150000)."}},
+        {"bytes after the last record",
+         File({{0, "A", "K", 1, 1}}) + Hex("AA BB"),
+         {"Nach dem letzten Datensatz folgen 2 Bytes, die das Öffnen nicht liest; ein Speichern "
+          "schriebe sie nicht mehr."}},
+        {"a negative count with a byte after it",
+         Hex("FE FF FF FF 01"),
+         {"Nach dem letzten Datensatz folgt 1 Byte, das das Öffnen nicht liest; ein Speichern "
+          "schriebe es nicht mehr."}},
         {"state",
          File({{0, "A", "K", 1, 1, 0, "", 7}}),
          {"Datensatz 1, ID 0: Status 7 gibt es nicht; das Öffnen setzt „vergeben“."}},

@@ -118,6 +118,16 @@ CheckResult CheckRecords(QIODevice& device) {
             }
             table.SetStatus(data.status, data.id);
         }
+        // The open reads nothing after the last record; a save would not write it again.
+        const qint64 read = device.pos() - static_cast<qint64>(ar.BufferedUnread());
+        if (const qint64 rest = device.size() - read; rest > 0) {
+            result.findings.push_back(
+                rest == 1 ? std::string("Nach dem letzten Datensatz folgt 1 Byte, das das Öffnen "
+                                        "nicht liest; ein Speichern schriebe es nicht mehr.")
+                          : "Nach dem letzten Datensatz folgen " + std::to_string(rest) +
+                                " Bytes, die das Öffnen nicht liest; ein Speichern schriebe sie "
+                                "nicht mehr.");
+        }
     } catch (const platform::CArchiveException& e) {
         result.stopped = e.Reason();
         result.findings.push_back(e.Reason() + " Das Öffnen der Datei schlägt daran fehl.");

@@ -24,8 +24,9 @@ struct CheckResult {
 // Reads the records as a load does, charging a fresh budget in file order, and names every
 // record that the load would refuse (an ID out of range fails the whole open) or skip (a company
 // name with an employee ID, a record the budget refuses), every ID a later record replaces, and
-// every state outside 0..3, which the load leaves "vergeben". Last, the orders that a save could
-// not write so that the next open takes them back.
+// every state outside 0..3, which the load leaves "vergeben", and bytes after the last record,
+// which the load does not read. Last, the orders that a save could not write so that the next
+// open takes them back. The device must tell its size (a file or a buffer).
 CheckResult CheckRecords(QIODevice& device);
 
 int RunCheck(const Invocation& invocation, BufferedWriter& out, std::FILE* errors);

@@ -68,7 +68,8 @@ constexpr const char* kCheck =
     "Aufruf: zmr check DATEI\n"
     "\n"
     "Nennt jeden Datensatz, den das Öffnen ablehnen oder übergehen würde (Nummer, ID, Grund),\n"
-    "und jede ID, die ein späterer Datensatz ersetzt: was ein Speichern nicht mehr schriebe.\n"
+    "jede ID, die ein späterer Datensatz ersetzt, jeden Status außerhalb von 0 bis 3 und Bytes\n"
+    "nach dem letzten Datensatz: was ein Speichern nicht mehr schriebe.\n"
     "Exit-Status 1, wenn es etwas zu nennen gibt. DATEI \"-\" liest von der Standardeingabe.\n";
 
 constexpr const char* kHelp =
