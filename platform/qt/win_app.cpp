@@ -7,6 +7,8 @@
 #include <QSessionManager>
 #include <QSettings>
 
+#include <algorithm>
+
 #include "platform/core/command_ids.h"
 #include "platform/core/document.h"
 #include "platform/core/qt_text.h"
@@ -264,11 +266,18 @@ int AfxWinMain(int argc, char** argv) {
     QObject::connect(&qapp, &QGuiApplication::commitDataRequest,
                      [app](QSessionManager& manager) { OnSessionEnd(*app, manager); });
 
+    // What Qt left of the arguments once it took its own options. On POSIX the bytes as given:
+    // a name that is not UTF-8 reaches the document as it is, which refuses it, instead of
+    // with replacement characters as another name.
+#ifdef Q_OS_WIN
     std::vector<std::string> arguments;
     const QStringList all = QApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i) {
         arguments.push_back(all[i].toStdString());
     }
+#else
+    std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+#endif
     app->SetCommandLine(std::move(arguments));
 
     int code = 0;
