@@ -161,6 +161,7 @@ void CDialog::Create() {
     QWidget* previousFocusable = nullptr;
     for (const ControlTemplate& source : dialogTemplate.controls) {
         QWidget* widget = CreateDialogControl(source, context, radioGroup);
+        widget->installEventFilter(&window);
         if (source.kind != ControlKind::LText) {
             if (previousFocusable != nullptr) {
                 QWidget::setTabOrder(previousFocusable, widget);

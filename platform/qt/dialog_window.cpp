@@ -1,8 +1,10 @@
 #include "platform/qt/dialog_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace platform {
 
@@ -18,6 +20,24 @@ DialogWindow::DialogWindow(QWidget* parent, std::function<void()> onCancel,
 // QDialog routes Esc and the close box here; the dialog decides whether it really closes.
 void DialogWindow::reject() {
     onCancel();
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (!isKey || qobject_cast<QAbstractButton*>(watched) == nullptr ||
+        qobject_cast<QPushButton*>(watched) != nullptr) {
+        return QDialog::eventFilter(watched, event);
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
+        return QDialog::eventFilter(watched, event);
+    }
+    // Both halves of the key stay away from the button; the press goes to the dialog, which
+    // clicks its default button as it does for Enter in an edit.
+    if (event->type() == QEvent::KeyPress) {
+        keyPressEvent(key);
+    }
+    return true;
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
