@@ -277,6 +277,10 @@ void CDialog::SetDlgItemText(int id, const std::string& text) {
     QWidget* widget = GetDlgItem(id);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(ToQt(text));
+        if (edit->isReadOnly()) {
+            // A field to be read shows its start, not the end where setText leaves the cursor.
+            edit->setCursorPosition(0);
+        }
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(ToQt(text));
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -291,7 +295,7 @@ void CDialog::GotoDlgCtrl(int id) {
     }
     widget->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        edit->selectAll();
+        SelectAllFromStart(*edit);
     }
 }
 

@@ -22,7 +22,28 @@ void DialogWindow::reject() {
     onCancel();
 }
 
+void SelectAllFromStart(QLineEdit& edit) {
+    if (!edit.isReadOnly()) {
+        edit.selectAll();
+        return;
+    }
+    const auto length = static_cast<int>(edit.text().size());
+    edit.setSelection(length, -length);
+}
+
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit != nullptr && edit->isReadOnly()) {
+            // The edit handles its focus first (Tab selects its text, leaving the cursor and
+            // the view at the end); then the view goes back to the start.
+            edit->event(event);
+            if (edit->selectedText() == edit->text()) {
+                SelectAllFromStart(*edit);
+            }
+            return true;
+        }
+    }
     const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
     if (!isKey || qobject_cast<QAbstractButton*>(watched) == nullptr ||
         qobject_cast<QPushButton*>(watched) != nullptr) {
