@@ -154,6 +154,17 @@ int CListCtrl::GetColumnWidth(int column) const {
     return header()->sectionSize(column);
 }
 
+int CListCtrl::CellTextWidth(std::string_view text) const {
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return QWidget::style()
+        ->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this)
+        .width();
+}
+
 bool CListCtrl::SetColumnWidth(int column, int width) {
     if (column < 0 || column >= GetColumnCount()) {
         return false;
