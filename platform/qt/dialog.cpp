@@ -198,6 +198,7 @@ int CDialog::DoModal() {
             }
         }
     }
+    DescribeDisabledFields(impl->controls, *impl->window);
     if (!impl->ended) {
         impl->running = true;
         impl->window->exec();
