@@ -17,6 +17,7 @@
 #include "platform/qt/session_end.h"
 #include "platform/qt/settings_file.h"
 #include "platform/qt/translations.h"
+#include "platform/qt/window_system.h"
 
 namespace platform {
 
@@ -254,7 +255,15 @@ int AfxWinMain(int argc, char** argv) {
     if (app == nullptr) {
         return 1;
     }
+    // Only for the start of Qt: a program started from this one makes its own choice.
+    const QByteArray platform = PreferredPlatform(CurrentWindowSystemFacts(argc, argv));
+    if (!platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
     QApplication qapp(argc, argv);
+    if (!platform.isEmpty()) {
+        qunsetenv("QT_QPA_PLATFORM");
+    }
     QApplication::setApplicationName(ToQt(app->AppTitle()));
     const auto translations = LoadQtTranslations();
     QtServices services;
