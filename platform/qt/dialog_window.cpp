@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/qt/accessible_style.h"
+
 namespace platform {
 
 DialogWindow::DialogWindow(QWidget* parent, std::function<void()> onCancel,
@@ -15,6 +17,10 @@ DialogWindow::DialogWindow(QWidget* parent, std::function<void()> onCancel,
       onCancel(std::move(onCancel)),
       onAccessKey(std::move(onAccessKey)) {
     setSizeGripEnabled(false);
+    AccessibleStyle::Install();
+    // The focus shows from the start, not only after the first key: a dialog is used from
+    // the keyboard, and the user has to see where the first key goes.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 // QDialog routes Esc and the close box here; the dialog decides whether it really closes.

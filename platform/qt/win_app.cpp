@@ -11,6 +11,7 @@
 #include "platform/core/document.h"
 #include "platform/core/qt_text.h"
 #include "platform/core/services.h"
+#include "platform/qt/accessible_style.h"
 #include "platform/qt/frame_wnd.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/qt_services.h"
@@ -265,6 +266,7 @@ int AfxWinMain(int argc, char** argv) {
         qunsetenv("QT_QPA_PLATFORM");
     }
     QApplication::setApplicationName(ToQt(app->AppTitle()));
+    AccessibleStyle::Install();
     const auto translations = LoadQtTranslations();
     QtServices services;
     const ScopedServices installed(services);
