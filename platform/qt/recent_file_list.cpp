@@ -90,6 +90,14 @@ void CRecentFileList::WriteList(QSettings& settings) const {
     settings.endGroup();
 }
 
+std::vector<std::string> CRecentFileList::StoredKeys() const {
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < size; ++i) {
+        keys.push_back(section + "/" + Key(i));
+    }
+    return keys;
+}
+
 QString CRecentFileList::DisplayName(std::size_t index, const std::string& currentFolder) const {
     const QString path = ToQt(entries[index]);
     const QFileInfo info(path);
@@ -97,7 +105,9 @@ QString CRecentFileList::DisplayName(std::size_t index, const std::string& curre
         const QDir here(QDir::cleanPath(ToQt(currentFolder)));
         const QString relative = here.relativeFilePath(QDir::cleanPath(info.absoluteFilePath()));
         // Below the working folder: the path from there, shortened like any other.
-        if (!relative.startsWith(QStringLiteral("..")) && !QDir::isAbsolutePath(relative)) {
+        const bool above =
+            relative == QStringLiteral("..") || relative.startsWith(QStringLiteral("../"));
+        if (!above && !QDir::isAbsolutePath(relative)) {
             return ToQt(AbbreviateName(QDir::toNativeSeparators(relative).toStdString(),
                                        kMaxDisplayLength));
         }
