@@ -99,6 +99,7 @@ TEST(RecentFileList, MenuTextsTellEntriesApartAndShowControlsAsEscapes) {
          {Rooted("/arbeit/alt/x.zmr"), Rooted("/arbeit/x.zmr")},
          Rooted("/arbeit"),
          {"&1 " + native("alt/x.zmr"), "&2 x.zmr"}},
+        {"two dots", {Rooted("/arbeit/..alt.zmr")}, Rooted("/arbeit"), {"&1 ..alt.zmr"}},
         {"tab", {Rooted("/arbeit/a\tb.zmr")}, Rooted("/arbeit"), {"&1 a\\x09b.zmr"}},
         {"right to left",
          {Rooted("/arbeit/x\u202Egpj.zmr")},
