@@ -32,7 +32,17 @@ namespace {
 
 class DialogKeysTest : public testing::Test {
   protected:
-    void SetUp() override { testsupport::GuiApplication(); }
+    void SetUp() override {
+        testsupport::GuiApplication();
+        // Under a desktop theme (ZELMORA_THEME_LIBRARY names its plugin) the keys are tried
+        // with that theme loaded: Qt falls back to none without a word when it cannot load.
+        const QByteArray theme = qgetenv("ZELMORA_THEME_LIBRARY");
+        if (!theme.isEmpty()) {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(maps.readAll().contains(theme)) << theme.constData() << " is not loaded";
+        }
+    }
 
     platform::RecordingServices services;
     platform::ScopedServices installed{services};
@@ -164,19 +174,6 @@ TEST_F(DialogKeysTest, TabReachesEveryButton) {
         });
         dlg->DoModal();
     }
-}
-
-// Under a desktop theme (ZELMORA_THEME_LIBRARY names its plugin), the test really ran with it:
-// Qt falls back to no theme without a word when a theme cannot load.
-TEST(DialogKeysTheme, TheAskedThemeIsLoaded) {
-    testsupport::GuiApplication();
-    const QByteArray wanted = qgetenv("ZELMORA_THEME_LIBRARY");
-    if (wanted.isEmpty()) {
-        GTEST_SKIP() << "no theme asked for";
-    }
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(maps.readAll().contains(wanted)) << wanted.constData() << " is not loaded";
 }
 
 }  // namespace
