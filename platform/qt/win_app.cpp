@@ -13,12 +13,14 @@
 #include "platform/core/document.h"
 #include "platform/core/qt_text.h"
 #include "platform/core/services.h"
+#include "platform/qt/accessible_style.h"
 #include "platform/qt/frame_wnd.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/settings_file.h"
 #include "platform/qt/translations.h"
+#include "platform/qt/window_system.h"
 
 namespace platform {
 
@@ -258,8 +260,17 @@ int AfxWinMain(int argc, char** argv) {
     if (app == nullptr) {
         return 1;
     }
+    // Only for the start of Qt: a program started from this one makes its own choice.
+    const QByteArray platform = PreferredPlatform(CurrentWindowSystemFacts(argc, argv));
+    if (!platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
     QApplication qapp(argc, argv);
+    if (!platform.isEmpty()) {
+        qunsetenv("QT_QPA_PLATFORM");
+    }
     QApplication::setApplicationName(ToQt(app->AppTitle()));
+    AccessibleStyle::Install();
     const auto translations = LoadQtTranslations();
     QtServices services;
     const ScopedServices installed(services);
