@@ -12,6 +12,7 @@
 #include "platform/core/qt_text.h"
 #include "platform/core/save_leftovers.h"
 #include "platform/core/services.h"
+#include "platform/core/utf8_text.h"
 
 namespace platform {
 
@@ -76,9 +77,14 @@ bool CDocument::WriteTo(QIODevice& device, std::string& reason) {
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
-    const QString qpath = ToQt(path);
     const std::string failure =
-        "Die Datei „" + FileNameOf(path) + "“ konnte nicht geöffnet werden.";
+        "Die Datei „" + NameInMessages(path) + "“ konnte nicht geöffnet werden.";
+    // Qt would read the name with replacement characters: another file, or none.
+    if (!IsUtf8(path)) {
+        Report(failure + "\n" + kNameNotUtf8);
+        return false;
+    }
+    const QString qpath = ToQt(path);
     QFile file(qpath);
     // Only regular files: opening a named pipe would wait for a writer for ever, and a device
     // reports size 0 whatever it holds.
@@ -123,21 +129,25 @@ bool CDocument::OnOpenDocument(const std::string& path) {
 
 void CDocument::ReportLeftovers(const std::string& path, const std::string& leftovers) {
     if (!leftovers.empty()) {
-        Services().MessageBox({"„" + FileNameOf(path) + "“: " + leftovers, AppName(),
+        Services().MessageBox({"„" + NameInMessages(path) + "“: " + leftovers, AppName(),
                                MessageIcon::Warning, MessageButtons::Ok, DialogOwner()});
     }
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
     const std::string failure =
-        "Die Datei „" + FileNameOf(path) + "“ konnte nicht gespeichert werden.";
+        "Die Datei „" + NameInMessages(path) + "“ konnte nicht gespeichert werden.";
+    if (!IsUtf8(path)) {
+        Report(failure + "\n" + kNameNotUtf8);
+        return false;
+    }
     SaveTarget target;
     std::string reason;
     if (!OpenSaveTarget(ToQt(path), target, reason)) {
         Report(failure + "\n" + reason);
         return false;
     }
-    if (!ConfirmOverwriteOfChangedFile(target) || !ConfirmSave(path)) {
+    if (!ConfirmOverwriteOfChangedFile(path, target) || !ConfirmSave(path)) {
         lastError = failure;
         return false;
     }
@@ -161,7 +171,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     return true;
 }
 
-bool CDocument::ConfirmOverwriteOfChangedFile(const SaveTarget& target) {
+bool CDocument::ConfirmOverwriteOfChangedFile(const std::string& path, const SaveTarget& target) {
     if (pathName.empty() || !diskFacts.exists || target.name.toStdString() != pathName) {
         return true;
     }
@@ -171,7 +181,7 @@ bool CDocument::ConfirmOverwriteOfChangedFile(const SaveTarget& target) {
         (target.facts.exists && samePlace && SameVersion(target.facts, diskFacts))) {
         return true;
     }
-    std::string question = "Die Datei „" + FileNameOf(pathName) +
+    std::string question = "Die Datei „" + NameInMessages(namesAsGiven ? path : pathName) +
                            "“ wurde geändert, seit sie hier geöffnet oder gespeichert wurde (von "
                            "einem anderen Fenster oder Programm).";
     if (!samePlace) {
@@ -185,6 +195,17 @@ bool CDocument::ConfirmOverwriteOfChangedFile(const SaveTarget& target) {
     question += "\nSoll sie trotzdem überschrieben werden? Die Änderungen dort gingen verloren.";
     return Services().MessageBox({question, AppName(), MessageIcon::Warning, MessageButtons::YesNo,
                                   DialogOwner()}) == IDYES;
+}
+
+std::string CDocument::NameInMessages(const std::string& path) const {
+    if (IsUtf8(path)) {
+        return namesAsGiven ? path : FileNameOf(path);
+    }
+    if (namesAsGiven) {
+        return ShownUtf8(path);
+    }
+    const std::size_t slash = path.find_last_of("/\\");
+    return ShownUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 void CDocument::SetModifiedFlag(bool value) {

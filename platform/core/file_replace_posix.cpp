@@ -641,6 +641,13 @@ bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason
     if (ForeignLinkOnTheWay(folderPath, reason)) {
         return false;
     }
+    // The system's own links to open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N)
+    // name "pipe:[…]" or "socket:[…]" when read, a file that does not exist; only the look-up
+    // through them finds what they stand for.
+    if (const FileFacts whole = FactsOfPath(path); whole.exists && !whole.regular) {
+        reason = SaveFailureReason(path);
+        return false;
+    }
     Handle folder(OpenFolder(AT_FDCWD, Encoded(folderPath)));
     if (folder.Get() < 0) {
         reason = FolderReason(errno, target.name);
