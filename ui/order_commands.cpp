@@ -4,6 +4,7 @@
 #include "document/zelmora_doc.h"
 #include "model/order_data.h"
 #include "model/order_status.h"
+#include "platform/core/number_text.h"
 #include "platform/core/services.h"
 #include "ui/external_order_dlg.h"
 #include "ui/internal_order_dlg.h"
@@ -16,6 +17,7 @@
 
 using platform::MessageButtons;
 using platform::MessageIcon;
+using platform::NumberOfText;
 
 namespace {
 
