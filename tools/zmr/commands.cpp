@@ -8,6 +8,8 @@
 #include "tools/zmr/order_import.h"
 #include "tools/zmr/order_report.h"
 #include "tools/zmr/terminal_text.h"
+#include "tools/zmr/xlsx_export.h"
+#include "tools/zmr/xlsx_import.h"
 #include "tools/zmr/zmr_services.h"
 
 namespace zmr {
@@ -78,8 +80,15 @@ int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors)
     if (adding && !doc.OnOpenDocument(docPath)) {
         return kExitFileError;
     }
-    const ImportResult result =
-        ImportCsv(*csv, {invocation.delimiter, invocation.raw}, doc.m_orderTable);
+    ImportOptions options;
+    if (invocation.delimiterGiven) {
+        options.delimiter = invocation.delimiter;
+    }
+    options.raw = invocation.raw;
+    options.encoding = invocation.encoding;
+    options.asStored = invocation.asStored;
+    const ImportResult result = invocation.xlsx ? ImportXlsx(*csv, options, doc.m_orderTable)
+                                                : ImportCsv(*csv, options, doc.m_orderTable);
     if (!result.error.empty()) {
         Say(errors, "Die Datei " + QuotedName(csvPath) + " konnte nicht eingelesen werden. " +
                         Visible(result.error, Layout::Spaces));
@@ -133,6 +142,16 @@ int Run(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
             }
             return Finish(out, errors);
         case Invocation::Command::Export:
+            if (invocation.xlsx) {
+                std::string reason;
+                if (!WriteXlsx(doc.m_orderTable, invocation.files[1], reason)) {
+                    Say(errors, "Die Datei " + QuotedName(invocation.files[1]) +
+                                    " konnte nicht geschrieben werden. " +
+                                    Visible(reason, Layout::Spaces));
+                    return kExitFileError;
+                }
+                return kExitOk;
+            }
             WriteCsv(doc.m_orderTable,
                      {invocation.delimiter, !invocation.raw, invocation.bom, out.IsTerminal()},
                      out);

@@ -81,7 +81,8 @@ std::optional<CsvRecord> CsvReader::Next() {
                     }
                     break;
                 }
-                if (c == '\n') {
+                // CR LF, LF and a lone CR each count as one line, as outside the quotes.
+                if (c == '\n' || (c == '\r' && (pos >= text.size() || text[pos] != '\n'))) {
                     ++line;
                 }
                 field.push_back(c);
@@ -89,8 +90,7 @@ std::optional<CsvRecord> CsvReader::Next() {
         }
         // Unquoted text, or what follows a closing quote up to the end of the field.
         while (pos < text.size() && text[pos] != delimiter && text[pos] != '\n' &&
-               !(text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') &&
-               !(text[pos] == '\r' && pos + 1 == text.size())) {
+               text[pos] != '\r') {
             field.push_back(text[pos++]);
         }
         record.fields.push_back(std::move(field));
@@ -99,10 +99,14 @@ std::optional<CsvRecord> CsvReader::Next() {
             ++pos;
             continue;
         }
+        // CR LF, LF or a lone CR (as older Mac spreadsheets save) ends the record.
         if (pos < text.size() && text[pos] == '\r') {
             ++pos;
-        }
-        if (pos < text.size() && text[pos] == '\n') {
+            if (pos < text.size() && text[pos] == '\n') {
+                ++pos;
+            }
+            ++line;
+        } else if (pos < text.size() && text[pos] == '\n') {
             ++pos;
             ++line;
         }

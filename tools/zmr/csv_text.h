@@ -29,7 +29,8 @@ struct CsvRecord {
     int line = 0;
 };
 
-// Reads records one by one; CRLF, LF and a last line without a line end are all accepted.
+// Reads records one by one; CR LF, LF, a lone CR and a last line without a line end are all
+// accepted. A CR inside quotes is part of the text.
 class CsvReader {
   public:
     CsvReader(std::string_view text, char delimiter);

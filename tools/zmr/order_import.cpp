@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "model/order_status.h"
 #include "platform/core/cp1252.h"
@@ -42,25 +43,38 @@ std::optional<std::int32_t> WholeNumber(std::string_view text) {
     return value;
 }
 
-bool IsUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        if (NextChar(text, i) == kNotUtf8) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string Quoted(std::string_view text) {
     return "„" + std::string(text) + "“";
 }
 
-std::optional<std::int32_t> StatusOf(std::string_view text) {
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// A spreadsheet user types "Erledigt" or leaves a blank behind the word; both mean the state.
+std::optional<std::int32_t> StatusOf(std::string_view cell) {
+    const std::string_view text = Trimmed(cell);
     if (text.empty()) {
         return StatusAssigned;
     }
     for (std::int32_t status = StatusAssigned; status <= StatusDone; ++status) {
-        if (text == StatusName(status)) {
+        if (SameIgnoringCase(text, StatusName(status))) {
             return status;
         }
     }
@@ -72,26 +86,33 @@ std::optional<std::int32_t> StatusOf(std::string_view text) {
 }
 
 // Which field of a record each column is; an error text when the header is not the export's.
-std::string MapHeader(const std::vector<std::string>& header,
+std::string MapHeader(const std::vector<std::string>& header, int line,
                       std::array<std::size_t, kColumns>& position) {
+    const std::string where = "Zeile " + std::to_string(line) + ": ";
     position.fill(kColumns);
     for (std::size_t i = 0; i < header.size(); ++i) {
-        const auto column = std::find(kCsvHeadings.begin(), kCsvHeadings.end(), header[i]);
+        const std::string_view heading = Trimmed(header[i]);
+        const auto column = std::find(kCsvHeadings.begin(), kCsvHeadings.end(), heading);
         if (column == kCsvHeadings.end()) {
-            return "Zeile 1: Unbekannte Spalte " + Quoted(header[i]) + ".";
+            return where + "Unbekannte Spalte " + Quoted(header[i]) + ".";
         }
         auto& slot = position[static_cast<std::size_t>(column - kCsvHeadings.begin())];
         if (slot != kColumns) {
-            return "Zeile 1: Die Spalte " + Quoted(header[i]) + " steht doppelt da.";
+            return where + "Die Spalte " + Quoted(header[i]) + " steht doppelt da.";
         }
         slot = i;
     }
     for (std::size_t c = 0; c < kColumns; ++c) {
         if (position[c] == kColumns) {
-            return std::string("Zeile 1: Die Spalte „") + kCsvHeadings[c] + "“ fehlt.";
+            return where + "Die Spalte „" + kCsvHeadings[c] + "“ fehlt.";
         }
     }
     return {};
+}
+
+// An ID cell that is empty (or blank) asks for the lowest free ID.
+bool WithoutId(const std::vector<std::string>& cells, std::size_t idColumn) {
+    return Trimmed(cells[idColumn]).empty();
 }
 
 class RowImporter {
@@ -107,15 +128,16 @@ class RowImporter {
         const std::string title = text(kTitle);
         const std::string costCentre = text(kCostCentre);
         const std::string company = text(kCompany);
-        // A company name makes an order external, as it does in a file; so do costs on a row
-        // without an employee, which then lacks its company name.
         const auto zeroOrEmpty = [&](Column c) {
-            return cells[c].empty() || WholeNumber(cells[c]) == 0;
+            return Trimmed(cells[c]).empty() || WholeNumber(cells[c]) == 0;
         };
-        const bool external = !company.empty() || (zeroOrEmpty(kEmployeeId) && !zeroOrEmpty(kCost));
+        // A company name makes an order external, as it does in a file. For the dialogs' rules
+        // so do costs on a row without an employee, which then lacks its company name.
+        const bool external = !company.empty() || (!options.asStored && zeroOrEmpty(kEmployeeId) &&
+                                                   !zeroOrEmpty(kCost));
 
         std::int32_t id = 0;
-        if (cells[kId].empty()) {
+        if (Trimmed(cells[kId]).empty()) {
             id = table.LowestFreeId();
             if (!COrderTable::IsStorableId(id)) {
                 return "Es ist keine Auftrags-ID mehr frei.";
@@ -132,17 +154,19 @@ class RowImporter {
             }
         }
 
-        const EntryTexts texts{title,        costCentre, cells[kEffort], cells[kEmployeeId],
-                               cells[kCost], company};
-        if (const EntryRule* failed =
-                FirstFailingRule(external ? ExternalOrderRules() : InternalOrderRules(), texts)) {
-            return failed->message;
+        if (!options.asStored) {
+            const EntryTexts texts{title,        costCentre, cells[kEffort], cells[kEmployeeId],
+                                   cells[kCost], company};
+            if (const EntryRule* failed = FirstFailingRule(
+                    external ? ExternalOrderRules() : InternalOrderRules(), texts)) {
+                return failed->message;
+            }
         }
-        // The dialogs read "12 Tage" as 12; a CSV cell like that is more likely a mistake.
+        // The dialogs read "12 Tage" as 12; a cell like that is more likely a mistake.
         for (const auto& [column, name] :
              {std::pair{kEffort, "Aufwand"}, std::pair{kEmployeeId, "Bearbeiter ID"},
               std::pair{kCost, "Kosten"}}) {
-            if (!cells[column].empty() && !WholeNumber(cells[column])) {
+            if (!Trimmed(cells[column]).empty() && !WholeNumber(cells[column])) {
                 return std::string(name) + " " + Quoted(cells[column]) + " ist keine ganze Zahl.";
             }
         }
@@ -163,11 +187,6 @@ class RowImporter {
         for (const auto& [value, name] :
              {std::pair{&title, "Titel"}, std::pair{&costCentre, "Kostenstelle"},
               std::pair{&company, "Firmenname"}}) {
-            if (!IsUtf8(*value)) {
-                // Spreadsheets often save CSV in their own code page.
-                return std::string(name) +
-                       " ist kein gültiges UTF-8; die CSV muss in UTF-8 gespeichert sein.";
-            }
             std::string ignored;
             if (!platform::AppendUtf8AsCp1252(*value, ignored)) {
                 return std::string(name) +
@@ -175,9 +194,11 @@ class RowImporter {
             }
         }
 
-        const std::int32_t effort = platform::NumberOfText(cells[kEffort]);
+        // Checked above: each is empty (0) or a whole number.
+        const auto number = [&](Column c) { return WholeNumber(cells[c]).value_or(0); };
+        const std::int32_t effort = number(kEffort);
         if (external) {
-            const std::int32_t cost = platform::NumberOfText(cells[kCost]);
+            const std::int32_t cost = number(kCost);
             const std::int32_t remaining = table.RemainingBudget();
             // The budget's message goes to the recorder, not to the user: the refusal is
             // reported with its line instead.
@@ -189,8 +210,7 @@ class RowImporter {
                        ", verbleibendes Budget " + std::to_string(remaining) + ")";
             }
         } else {
-            table.AddInternal(id, title, costCentre, effort,
-                              platform::NumberOfText(cells[kEmployeeId]));
+            table.AddInternal(id, title, costCentre, effort, number(kEmployeeId));
         }
         table.SetStatus(*status, id);
         return {};
@@ -201,47 +221,74 @@ class RowImporter {
     COrderTable& table;
 };
 
-}  // namespace
+bool IsEmptyRow(const std::vector<std::string>& cells) {
+    return std::all_of(cells.begin(), cells.end(),
+                       [](const std::string& cell) { return Trimmed(cell).empty(); });
+}
 
-ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrderTable& table) {
-    ImportResult result;
-    if (csv.substr(0, 3) == "\xEF\xBB\xBF") {
-        csv.remove_prefix(3);
-    }
-    CsvReader reader(csv, options.delimiter);
+// How the header row splits at a delimiter: into how many fields, how many of them the
+// export's headings.
+struct HeaderSplit {
+    std::size_t fields = 0;
+    std::size_t known = 0;
+};
+
+HeaderSplit SplitHeader(std::string_view csv, char delimiter) {
+    CsvReader reader(csv, delimiter);
     const auto header = reader.Next();
     if (!header) {
-        result.error = reader.Error().empty() ? "Die Datei hat keine Kopfzeile." : reader.Error();
-        return result;
+        return {};
     }
+    HeaderSplit split{header->fields.size(), 0};
+    for (const std::string& field : header->fields) {
+        if (std::find(kCsvHeadings.begin(), kCsvHeadings.end(), Trimmed(field)) !=
+            kCsvHeadings.end()) {
+            ++split.known;
+        }
+    }
+    return split;
+}
+
+constexpr std::array<char, 3> kDelimiters = {',', ';', '\t'};
+
+std::string DelimiterName(char delimiter) {
+    return delimiter == '\t' ? std::string("der Tabulator") : "„" + std::string(1, delimiter) + "“";
+}
+
+}  // namespace
+
+ImportResult ImportTable(const std::vector<std::string>& header, int headerLine,
+                         std::vector<ImportRow> rows, const ImportOptions& options,
+                         COrderTable& table) {
+    ImportResult result;
     std::array<std::size_t, kColumns> position{};
-    result.error = MapHeader(header->fields, position);
+    result.error = MapHeader(header, headerLine, position);
     if (!result.error.empty()) {
         return result;
     }
-    // Rows are read to the end first, so that a broken quote refuses the whole file before
-    // anything is added.
-    std::vector<CsvRecord> rows;
-    while (auto record = reader.Next()) {
-        if (record->fields.size() == 1 && record->fields[0].empty()) {
-            continue;
-        }
-        rows.push_back(std::move(*record));
-    }
-    if (!reader.Error().empty()) {
-        result.error = reader.Error();
-        return result;
-    }
+    std::erase_if(rows, [](const ImportRow& row) { return IsEmptyRow(row.cells); });
+    // Rows that name their ID first, so that a row without one never takes an ID that a later
+    // row names; with asStored the credits of each group before the rest, as the budget of the
+    // document they came from may have needed them first.
+    const auto rank = [&](const ImportRow& row) {
+        const bool fits = row.cells.size() == header.size();
+        const bool named = fits && !WithoutId(row.cells, position[kId]);
+        const bool credit =
+            options.asStored && fits && WholeNumber(row.cells[position[kCost]]).value_or(0) < 0;
+        return (named ? 0 : 2) + (credit ? 0 : 1);
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const ImportRow& a, const ImportRow& b) { return rank(a) < rank(b); });
     RowImporter importer(options, table);
-    for (const CsvRecord& row : rows) {
+    for (const ImportRow& row : rows) {
         std::string reason;
-        if (row.fields.size() != kColumns) {
-            reason = std::to_string(row.fields.size()) + " Felder statt " +
-                     std::to_string(kColumns) + ".";
+        if (row.cells.size() != header.size()) {
+            reason = std::to_string(row.cells.size()) + " Felder statt " +
+                     std::to_string(header.size()) + ".";
         } else {
             std::array<std::string, kColumns> cells;
             for (std::size_t c = 0; c < kColumns; ++c) {
-                cells[c] = row.fields[position[c]];
+                cells[c] = row.cells[position[c]];
             }
             reason = importer.Add(cells);
         }
@@ -249,6 +296,73 @@ ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrde
             ++result.added;
         } else {
             result.refusals.push_back({row.line, std::move(reason)});
+        }
+    }
+    std::stable_sort(
+        result.refusals.begin(), result.refusals.end(),
+        [](const ImportRefusal& a, const ImportRefusal& b) { return a.line < b.line; });
+    return result;
+}
+
+ImportResult ImportCsv(std::string_view bytes, const ImportOptions& options, COrderTable& table) {
+    ImportResult result;
+    const DecodedText decoded = DecodeCsvBytes(bytes, options.encoding);
+    if (!decoded.error.empty()) {
+        result.error = decoded.error;
+        return result;
+    }
+    const std::string_view csv = decoded.utf8;
+    char delimiter = options.delimiter.value_or(',');
+    if (!options.delimiter) {
+        // The delimiter that splits the header into the most of the export's columns (or, for
+        // another program's header, into the most fields); one that no delimiter splits is
+        // answered with how to name it.
+        HeaderSplit best;
+        for (const char candidate : kDelimiters) {
+            const HeaderSplit split = SplitHeader(csv, candidate);
+            if (split.known > best.known ||
+                (split.known == best.known && split.fields > best.fields)) {
+                best = split;
+                delimiter = candidate;
+            }
+        }
+        if (best.fields == 1) {
+            result.error =
+                "Zeile 1: Die Kopfzeile teilt sich weder an „,“ noch an „;“ noch am "
+                "Tabulator in die Spalten des Exports (ID, Titel, Kostenstelle, Aufwand, "
+                "Bearbeiter ID, Kosten, Firmenname, Status); --delimiter nennt ein anderes "
+                "Trennzeichen.";
+            return result;
+        }
+    }
+    CsvReader reader(csv, delimiter);
+    const auto header = reader.Next();
+    if (!header) {
+        result.error = reader.Error().empty() ? "Die Datei hat keine Kopfzeile." : reader.Error();
+        return result;
+    }
+    // Rows are read to the end first, so that a broken quote refuses the whole file before
+    // anything is added.
+    std::vector<ImportRow> rows;
+    while (auto record = reader.Next()) {
+        rows.push_back({std::move(record->fields), record->line});
+    }
+    if (!reader.Error().empty()) {
+        result.error = reader.Error();
+        return result;
+    }
+    result = ImportTable(header->fields, 1, std::move(rows), options, table);
+    // A header that does not split at the given delimiter but would at another.
+    if (options.delimiter && header->fields.size() == 1 && !result.error.empty()) {
+        for (const char candidate : kDelimiters) {
+            if (candidate != delimiter && SplitHeader(csv, candidate).known > 1) {
+                result.error += " Ist " + DelimiterName(candidate) +
+                                " das Trennzeichen? Dann ohne --delimiter oder mit --delimiter " +
+                                (candidate == '\t' ? std::string("'\\t'")
+                                                   : "'" + std::string(1, candidate) + "'") +
+                                ".";
+                break;
+            }
         }
     }
     return result;
