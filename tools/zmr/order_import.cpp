@@ -277,25 +277,34 @@ ImportResult ImportTable(const std::vector<std::string>& header, int headerLine,
             options.asStored && fits && WholeNumber(row.cells[position[kCost]]).value_or(0) < 0;
         return (named ? 0 : 2) + (credit ? 0 : 1);
     };
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](const ImportRow& a, const ImportRow& b) { return rank(a) < rank(b); });
+    // Each row's pass worked out once; the rows stay where they are.
+    std::vector<unsigned char> ranks(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ranks[i] = static_cast<unsigned char>(rank(rows[i]));
+    }
     RowImporter importer(options, table);
-    for (const ImportRow& row : rows) {
-        std::string reason;
-        if (row.cells.size() != header.size()) {
-            reason = std::to_string(row.cells.size()) + " Felder statt " +
-                     std::to_string(header.size()) + ".";
-        } else {
-            std::array<std::string, kColumns> cells;
-            for (std::size_t c = 0; c < kColumns; ++c) {
-                cells[c] = row.cells[position[c]];
+    for (unsigned char pass = 0; pass < 4; ++pass) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (ranks[i] != pass) {
+                continue;
             }
-            reason = importer.Add(cells);
-        }
-        if (reason.empty()) {
-            ++result.added;
-        } else {
-            result.refusals.push_back({row.line, std::move(reason)});
+            const ImportRow& row = rows[i];
+            std::string reason;
+            if (row.cells.size() != header.size()) {
+                reason = std::to_string(row.cells.size()) + " Felder statt " +
+                         std::to_string(header.size()) + ".";
+            } else {
+                std::array<std::string, kColumns> cells;
+                for (std::size_t c = 0; c < kColumns; ++c) {
+                    cells[c] = row.cells[position[c]];
+                }
+                reason = importer.Add(cells);
+            }
+            if (reason.empty()) {
+                ++result.added;
+            } else {
+                result.refusals.push_back({row.line, std::move(reason)});
+            }
         }
     }
     std::stable_sort(

@@ -98,6 +98,14 @@ class ZipEntryDevice : public QIODevice {
     bool failed = false;
 };
 
+// The element's name without its prefix. The sheet and its strings are read without namespace
+// processing, which costs a good part of the reading; their elements are known by name alone.
+QStringView Local(const QXmlStreamReader& xml) {
+    const QStringView name = xml.qualifiedName();
+    const qsizetype colon = name.indexOf(u':');
+    return colon < 0 ? name : name.mid(colon + 1);
+}
+
 bool IsHex(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
@@ -126,20 +134,20 @@ std::string CellText(const QString& text) {
 // the phonetic guides (<rPh>) some East Asian texts carry.
 QString StringItem(QXmlStreamReader& xml) {
     QString text;
-    const QString end = xml.name().toString();
+    const QString end = Local(xml).toString();
     int phonetic = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            if (xml.name() == u"rPh") {
+            if (Local(xml) == u"rPh") {
                 ++phonetic;
-            } else if (xml.name() == u"t" && phonetic == 0) {
+            } else if (Local(xml) == u"t" && phonetic == 0) {
                 text += xml.readElementText();
             }
         } else if (xml.isEndElement()) {
-            if (xml.name() == u"rPh") {
+            if (Local(xml) == u"rPh") {
                 --phonetic;
-            } else if (xml.name() == end) {
+            } else if (Local(xml) == end) {
                 break;
             }
         }
@@ -172,7 +180,7 @@ std::optional<Parts> FindParts(unzFile zip) {
         QXmlStreamReader xml(&device);
         while (!xml.atEnd()) {
             xml.readNext();
-            if (xml.isStartElement() && xml.name() == u"sheet") {
+            if (xml.isStartElement() && Local(xml) == u"sheet") {
                 for (const QXmlStreamAttribute& attribute : xml.attributes()) {
                     if (attribute.name() == u"id" &&
                         attribute.namespaceUri().endsWith(u"/relationships")) {
@@ -194,7 +202,7 @@ std::optional<Parts> FindParts(unzFile zip) {
     QXmlStreamReader xml(&device);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"Relationship") {
+        if (xml.isStartElement() && Local(xml) == u"Relationship") {
             const QXmlStreamAttributes a = xml.attributes();
             if (a.value(QLatin1String("Id")) == sheetId) {
                 parts.sheet = PartPath(a.value(QLatin1String("Target")).toString());
@@ -215,9 +223,10 @@ bool ReadSharedStrings(unzFile zip, const std::string& name, std::vector<std::st
         return false;
     }
     QXmlStreamReader xml(&device);
+    xml.setNamespaceProcessing(false);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si") {
+        if (xml.isStartElement() && Local(xml) == u"si") {
             strings.push_back(CellText(StringItem(xml)));
         }
     }
@@ -270,6 +279,7 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
         return result;
     }
     QXmlStreamReader xml(&device);
+    xml.setNamespaceProcessing(false);
     std::optional<ImportRow> header;
     std::vector<ImportRow> rows;
     ImportRow row;
@@ -280,7 +290,7 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) {
-            if (xml.isEndElement() && xml.name() == u"row") {
+            if (xml.isEndElement() && Local(xml) == u"row") {
                 while (!row.cells.empty() && row.cells.back().empty()) {
                     row.cells.pop_back();
                 }
@@ -295,7 +305,7 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
             }
             continue;
         }
-        if (xml.name() == u"row") {
+        if (Local(xml) == u"row") {
             const QXmlStreamAttributes a = xml.attributes();
             const QStringView r = a.value(QLatin1String("r"));
             bool ok = true;
@@ -308,7 +318,7 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
             rowNumber = number;
             row.line = number;
             column = -1;
-        } else if (xml.name() == u"c") {
+        } else if (Local(xml) == u"c") {
             const QXmlStreamAttributes a = xml.attributes();
             const QStringView reference = a.value(QLatin1String("r"));
             const int at = reference.isEmpty() ? column + 1 : ColumnOf(reference);
@@ -325,15 +335,15 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
             while (!xml.atEnd()) {
                 xml.readNext();
                 if (xml.isStartElement()) {
-                    if (xml.name() == u"v") {
+                    if (Local(xml) == u"v") {
                         value = xml.readElementText();
-                    } else if (xml.name() == u"is") {
+                    } else if (Local(xml) == u"is") {
                         value = StringItem(xml);
                         inlineString = true;
                     } else {
                         xml.skipCurrentElement();
                     }
-                } else if (xml.isEndElement() && xml.name() == u"c") {
+                } else if (xml.isEndElement() && Local(xml) == u"c") {
                     break;
                 }
             }
