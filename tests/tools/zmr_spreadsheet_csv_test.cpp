@@ -86,7 +86,7 @@ TEST(ZmrSpreadsheetCsv, EncodingsThatCannotBeRead) {
         std::string bytes;
         TextEncoding encoding;
         const char* error;  // empty: read, and the first title is checked
-        const char* title;
+        const char* title;  // or, when it is empty, the first row's refusal
     };
     for (const Case& c : std::vector<Case>{
              // UTF-8 beside a byte that is not: no guess either way.
@@ -94,10 +94,13 @@ TEST(ZmrSpreadsheetCsv, EncodingsThatCannotBeRead) {
               "Zeile 3: Die Datei ist nicht gültiges UTF-8, enthält aber UTF-8-Zeichen; "
               "--encoding windows-1252 liest sie Byte für Byte als Windows-1252.",
               ""},
-             {header + ",T\xFCr,K,1,1,,,\n", TextEncoding::Utf8,
-              "Zeile 2: Die Datei ist nicht gültiges UTF-8.", ""},
-             {"\xEF\xBB\xBF" + header + ",T\xFCr,K,1,1,,,\n", TextEncoding::Detect,
-              "Zeile 2: Die Datei ist nicht gültiges UTF-8.", ""},
+             // Said to be UTF-8 (or marked so), a row that is not is refused.
+             {header + ",T\xFCr,K,1,1,,,\n", TextEncoding::Utf8, "",
+              "Titel ist kein gültiges UTF-8; --encoding windows-1252 liest die Datei als "
+              "Windows-1252."},
+             {"\xEF\xBB\xBF" + header + ",A,K,1,1,,,\n,T,K\xFC,1,1,,,\n", TextEncoding::Detect, "",
+              "Kostenstelle ist kein gültiges UTF-8; --encoding windows-1252 liest die Datei als "
+              "Windows-1252."},
              // Said, it is obeyed: UTF-8 read as Windows-1252 byte for byte.
              {header + ",Tür,K,1,1,,,\n", TextEncoding::Windows1252, "", "TÃ¼r"},
              {header + ",T\x81r,K,1,1,,,\n", TextEncoding::Detect, "", "T\u0081r"},
@@ -115,8 +118,10 @@ TEST(ZmrSpreadsheetCsv, EncodingsThatCannotBeRead) {
         options.encoding = c.encoding;
         const zmr::ImportResult result = zmr::ImportCsv(c.bytes, options, table);
         EXPECT_EQ(result.error, c.error);
-        if (*c.error == '\0') {
+        if (*c.error == '\0' && result.refusals.empty()) {
             EXPECT_EQ(Order(table, 0).title, c.title);
+        } else if (*c.error == '\0') {
+            EXPECT_EQ(result.refusals[0].reason, c.title);
         } else {
             EXPECT_EQ(table.LastIndex(), -1);
         }
@@ -195,7 +200,7 @@ TEST(ZmrSpreadsheetCsv, RowsWithAnIdComeBeforeRowsWithout) {
     ASSERT_EQ(result.error, "");
     EXPECT_EQ(result.added, 6);
     ASSERT_EQ(result.refusals.size(), 2u);
-    EXPECT_EQ(result.refusals[0].line, 6);  // in file order, not in the order of the work
+    EXPECT_EQ(result.refusals[0].line, 6);
     EXPECT_EQ(result.refusals[1].line, 9);
     EXPECT_EQ(result.refusals[1].reason, "Die Auftrags-ID 2 ist schon vergeben.");
     EXPECT_EQ(Order(table, 0).title, "Alt mit ID 0");
@@ -231,8 +236,11 @@ TEST_F(ZmrSpreadsheetFiles, AGermanSpreadsheetsCsvImportsWhole) {
     const ZmrResult forced = Zmr({"import", "--csv", "--encoding", "UTF-8", csv, doc});
     EXPECT_EQ(forced.exitCode, 1);
     EXPECT_EQ(QString::fromUtf8(forced.err),
-              "Die Datei „excel.csv“ konnte nicht eingelesen werden. Zeile 2: Die Datei ist "
-              "nicht gültiges UTF-8.\n");
+              "Zeile 2: Titel ist kein gültiges UTF-8; --encoding windows-1252 liest die Datei "
+              "als Windows-1252.\n"
+              "Zeile 4: Kostenstelle ist kein gültiges UTF-8; --encoding windows-1252 liest die "
+              "Datei als Windows-1252.\n"
+              "Nichts geschrieben: 2 Zeilen abgelehnt (--keep-valid schreibt die übrigen).\n");
     EXPECT_FALSE(QFile::exists(doc));
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// The bytes of a CSV as spreadsheets save it, turned into the program's UTF-8.
+#include "tools/zmr/csv_text.h"
+
+// The bytes of a CSV as spreadsheets save it, turned into the program's UTF-8 as they are read.
 namespace zmr {
 
 enum class TextEncoding {
@@ -19,11 +22,17 @@ enum class TextEncoding {
 // "utf-8", "utf-16", "utf-16le", "utf-16be", "windows-1252" (also "cp1252"), case ignored.
 std::optional<TextEncoding> TextEncodingOf(std::string_view name);
 
-struct DecodedText {
-    std::string utf8;
-    std::string error;  // German, one line, with the line where the bytes go wrong; utf8 empty
-};
+// The encoding of the bytes that read gives from their start: Detect and Utf16 decided by the
+// byte-order mark, and Detect without one by reading the whole (UTF-8 when all of it is, else
+// Windows-1252). Nothing, with a German reason naming the line, for a file that holds UTF-8
+// characters beside bytes that are not (read either way, some texts would come out wrong) or
+// that cannot be read.
+std::optional<TextEncoding> ResolveEncoding(const CsvSource& read, TextEncoding requested,
+                                            std::string& error);
 
-DecodedText DecodeCsvBytes(std::string_view bytes, TextEncoding encoding);
+// A source of UTF-8 from one of raw bytes in a resolved encoding (not Detect or Utf16), from
+// their start. A UTF-8 byte-order mark is left for the reader to skip; a UTF-16 one is taken
+// off. Where the bytes are not valid UTF-16 it fails (-1) with a German reason in *error.
+CsvSource DecodingSource(CsvSource raw, TextEncoding encoding, std::shared_ptr<std::string> error);
 
 }  // namespace zmr

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -41,6 +42,15 @@ std::optional<std::int32_t> WholeNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (NextChar(text, i) == kNotUtf8) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string Quoted(std::string_view text) {
@@ -110,18 +120,14 @@ std::string MapHeader(const std::vector<std::string>& header, int line,
     return {};
 }
 
-// An ID cell that is empty (or blank) asks for the lowest free ID.
-bool WithoutId(const std::vector<std::string>& cells, std::size_t idColumn) {
-    return Trimmed(cells[idColumn]).empty();
-}
-
 class RowImporter {
   public:
     RowImporter(const ImportOptions& options, COrderTable& table)
         : options(options), table(table) {}
 
-    // Empty when the row was added, else the reason.
-    std::string Add(const std::array<std::string, kColumns>& cells) {
+    // Empty when the row was added, else the reason; budget tells whether the budget refused.
+    std::string Add(const std::array<std::string, kColumns>& cells, bool& budget) {
+        budget = false;
         const auto text = [&](Column c) {
             return options.raw ? cells[c] : WithoutFormulaGuard(cells[c]);
         };
@@ -187,6 +193,12 @@ class RowImporter {
         for (const auto& [value, name] :
              {std::pair{&title, "Titel"}, std::pair{&costCentre, "Kostenstelle"},
               std::pair{&company, "Firmenname"}}) {
+            if (!IsUtf8(*value)) {
+                // Only where the file says it is UTF-8 (its mark, or --encoding).
+                return std::string(name) +
+                       " ist kein gültiges UTF-8; --encoding windows-1252 liest die Datei als "
+                       "Windows-1252.";
+            }
             std::string ignored;
             if (!platform::AppendUtf8AsCp1252(*value, ignored)) {
                 return std::string(name) +
@@ -205,6 +217,7 @@ class RowImporter {
             platform::RecordingServices quiet;
             const platform::ScopedServices scope(quiet);
             if (!table.AddExternal(id, title, costCentre, effort, company, cost)) {
+                budget = true;
                 return std::string(COrderTable::kBudgetMessage) + " (Kosten " +
                        std::to_string(cost) + ", Aufwand " + std::to_string(effort) +
                        ", verbleibendes Budget " + std::to_string(remaining) + ")";
@@ -233,10 +246,36 @@ struct HeaderSplit {
     std::size_t known = 0;
 };
 
-HeaderSplit SplitHeader(std::string_view csv, char delimiter) {
-    CsvReader reader(csv, delimiter);
-    const auto header = reader.Next();
-    if (!header) {
+constexpr std::array<char, 3> kDelimiters = {',', ';', '\t'};
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+std::string DelimiterName(char delimiter) {
+    return delimiter == '\t' ? std::string("der Tabulator") : "„" + std::string(1, delimiter) + "“";
+}
+
+// A reader of the input's UTF-8 from its start.
+struct DecodedReader {
+    std::shared_ptr<std::string> error = std::make_shared<std::string>();
+    std::optional<CsvReader> reader;
+};
+
+bool StartReading(const ImportInput& input, TextEncoding encoding, char delimiter,
+                  DecodedReader& decoded) {
+    if (!input.rewind()) {
+        return false;
+    }
+    decoded.reader.emplace(DecodingSource(input.read, encoding, decoded.error), delimiter);
+    decoded.reader->SkipPrefix(kUtf8Mark);
+    return true;
+}
+
+HeaderSplit SplitHeader(const ImportInput& input, TextEncoding encoding, char delimiter) {
+    DecodedReader decoded;
+    if (!StartReading(input, encoding, delimiter, decoded)) {
+        return {};
+    }
+    const auto header = decoded.reader->Next();
+    if (!header || header->tooLong) {
         return {};
     }
     HeaderSplit split{header->fields.size(), 0};
@@ -249,78 +288,88 @@ HeaderSplit SplitHeader(std::string_view csv, char delimiter) {
     return split;
 }
 
-constexpr std::array<char, 3> kDelimiters = {',', ';', '\t'};
-
-std::string DelimiterName(char delimiter) {
-    return delimiter == '\t' ? std::string("der Tabulator") : "„" + std::string(1, delimiter) + "“";
-}
-
 }  // namespace
 
-ImportResult ImportTable(const std::vector<std::string>& header, int headerLine,
-                         std::vector<ImportRow> rows, const ImportOptions& options,
-                         COrderTable& table) {
-    ImportResult result;
-    std::array<std::size_t, kColumns> position{};
-    result.error = MapHeader(header, headerLine, position);
-    if (!result.error.empty()) {
-        return result;
-    }
-    std::erase_if(rows, [](const ImportRow& row) { return IsEmptyRow(row.cells); });
-    // Rows that name their ID first, so that a row without one never takes an ID that a later
-    // row names; with asStored the credits of each group before the rest, as the budget of the
-    // document they came from may have needed them first.
-    const auto rank = [&](const ImportRow& row) {
-        const bool fits = row.cells.size() == header.size();
-        const bool named = fits && !WithoutId(row.cells, position[kId]);
-        const bool credit =
-            options.asStored && fits && WholeNumber(row.cells[position[kCost]]).value_or(0) < 0;
-        return (named ? 0 : 2) + (credit ? 0 : 1);
-    };
-    // Each row's pass worked out once; the rows stay where they are.
-    std::vector<unsigned char> ranks(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        ranks[i] = static_cast<unsigned char>(rank(rows[i]));
-    }
-    RowImporter importer(options, table);
-    for (unsigned char pass = 0; pass < 4; ++pass) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (ranks[i] != pass) {
-                continue;
-            }
-            const ImportRow& row = rows[i];
-            std::string reason;
-            if (row.cells.size() != header.size()) {
-                reason = std::to_string(row.cells.size()) + " Felder statt " +
-                         std::to_string(header.size()) + ".";
-            } else {
-                std::array<std::string, kColumns> cells;
-                for (std::size_t c = 0; c < kColumns; ++c) {
-                    cells[c] = row.cells[position[c]];
-                }
-                reason = importer.Add(cells);
-            }
-            if (reason.empty()) {
-                ++result.added;
-            } else {
-                result.refusals.push_back({row.line, std::move(reason)});
-            }
-        }
-    }
-    std::stable_sort(
-        result.refusals.begin(), result.refusals.end(),
-        [](const ImportRefusal& a, const ImportRefusal& b) { return a.line < b.line; });
-    return result;
+OrderRows::OrderRows(const ImportOptions& options, COrderTable& table, RefusalSink refused)
+    : options(options), table(table), sink(std::move(refused)) {}
+
+std::string OrderRows::Header(const std::vector<std::string>& cells, int line) {
+    width = cells.size();
+    return MapHeader(cells, line, position);
 }
 
-ImportResult ImportCsv(std::string_view bytes, const ImportOptions& options, COrderTable& table) {
+void OrderRows::Refuse(int line, std::string reason) {
+    ++refused;
+    sink({line, std::move(reason)});
+}
+
+void OrderRows::RowTooLong(int line) {
+    Refuse(line, "Die Zeile ist länger als " + std::to_string(CsvReader::kMaxRecordBytes >> 20) +
+                     " MiB; so lange Zeilen liest der Import nicht.");
+}
+
+void OrderRows::Row(std::vector<std::string>& cells, int line) {
+    if (IsEmptyRow(cells)) {
+        return;
+    }
+    if (cells.size() != width) {
+        Refuse(line, std::to_string(cells.size()) + " Felder statt " + std::to_string(width) + ".");
+        return;
+    }
+    Pending row;
+    row.line = line;
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        row.cells[c] = std::move(cells[position[c]]);
+    }
+    if (Trimmed(row.cells[kId]).empty()) {
+        withoutId.push_back(std::move(row));
+        return;
+    }
+    Take(row, options.asStored ? &budgetRetry : nullptr);
+}
+
+void OrderRows::Take(const Pending& row, std::vector<Pending>* retry) {
+    RowImporter importer(options, table);
+    bool budget = false;
+    std::string reason = importer.Add(row.cells, budget);
+    if (reason.empty()) {
+        ++added;
+    } else if (budget && retry != nullptr) {
+        retry->push_back(row);
+    } else {
+        Refuse(row.line, std::move(reason));
+    }
+}
+
+void OrderRows::Finish() {
+    // The budget's refusals once more, now that every credit has been charged; then the rows
+    // without an ID, with their own second try.
+    std::vector<Pending> again = std::move(budgetRetry);
+    for (const Pending& row : again) {
+        Take(row, nullptr);
+    }
+    std::vector<Pending> rest = std::move(withoutId);
+    std::vector<Pending> restAgain;
+    for (const Pending& row : rest) {
+        Take(row, options.asStored ? &restAgain : nullptr);
+    }
+    for (const Pending& row : restAgain) {
+        Take(row, nullptr);
+    }
+}
+
+ImportResult ImportCsv(const ImportInput& input, const ImportOptions& options, COrderTable& table,
+                       const RefusalSink& refused) {
     ImportResult result;
-    const DecodedText decoded = DecodeCsvBytes(bytes, options.encoding);
-    if (!decoded.error.empty()) {
-        result.error = decoded.error;
+    if (!input.rewind()) {
+        result.error = "Die Datei kann nicht gelesen werden.";
         return result;
     }
-    const std::string_view csv = decoded.utf8;
+    const std::optional<TextEncoding> encoding =
+        ResolveEncoding(input.read, options.encoding, result.error);
+    if (!encoding) {
+        return result;
+    }
     char delimiter = options.delimiter.value_or(',');
     if (!options.delimiter) {
         // The delimiter that splits the header into the most of the export's columns (or, for
@@ -328,7 +377,7 @@ ImportResult ImportCsv(std::string_view bytes, const ImportOptions& options, COr
         // answered with how to name it.
         HeaderSplit best;
         for (const char candidate : kDelimiters) {
-            const HeaderSplit split = SplitHeader(csv, candidate);
+            const HeaderSplit split = SplitHeader(input, *encoding, candidate);
             if (split.known > best.known ||
                 (split.known == best.known && split.fields > best.fields)) {
                 best = split;
@@ -337,43 +386,84 @@ ImportResult ImportCsv(std::string_view bytes, const ImportOptions& options, COr
         }
         if (best.fields == 1) {
             result.error =
-                "Zeile 1: Die Kopfzeile teilt sich weder an „,“ noch an „;“ noch am "
-                "Tabulator in die Spalten des Exports (ID, Titel, Kostenstelle, Aufwand, "
-                "Bearbeiter ID, Kosten, Firmenname, Status); --delimiter nennt ein anderes "
-                "Trennzeichen.";
+                "Zeile 1: Die Kopfzeile teilt sich weder an „,“ noch an „;“ noch am Tabulator "
+                "in die Spalten des Exports (ID, Titel, Kostenstelle, Aufwand, Bearbeiter ID, "
+                "Kosten, Firmenname, Status); --delimiter nennt ein anderes Trennzeichen.";
             return result;
         }
     }
-    CsvReader reader(csv, delimiter);
+    DecodedReader decoded;
+    if (!StartReading(input, *encoding, delimiter, decoded)) {
+        result.error = "Die Datei kann nicht gelesen werden.";
+        return result;
+    }
+    CsvReader& reader = *decoded.reader;
+    const auto readError = [&] {
+        return !decoded.error->empty() ? *decoded.error : reader.Error();
+    };
     const auto header = reader.Next();
     if (!header) {
-        result.error = reader.Error().empty() ? "Die Datei hat keine Kopfzeile." : reader.Error();
+        result.error = !readError().empty() ? readError() : "Die Datei hat keine Kopfzeile.";
         return result;
     }
-    // Rows are read to the end first, so that a broken quote refuses the whole file before
-    // anything is added.
-    std::vector<ImportRow> rows;
-    while (auto record = reader.Next()) {
-        rows.push_back({std::move(record->fields), record->line});
-    }
-    if (!reader.Error().empty()) {
-        result.error = reader.Error();
-        return result;
-    }
-    result = ImportTable(header->fields, 1, std::move(rows), options, table);
-    // A header that does not split at the given delimiter but would at another.
-    if (options.delimiter && header->fields.size() == 1 && !result.error.empty()) {
-        for (const char candidate : kDelimiters) {
-            if (candidate != delimiter && SplitHeader(csv, candidate).known > 1) {
-                result.error += " Ist " + DelimiterName(candidate) +
-                                " das Trennzeichen? Dann ohne --delimiter oder mit --delimiter " +
-                                (candidate == '\t' ? std::string("'\\t'")
-                                                   : "'" + std::string(1, candidate) + "'") +
-                                ".";
-                break;
+    OrderRows rows(options, table, refused);
+    result.error =
+        header->tooLong ? "Zeile 1: Die Kopfzeile ist zu lang." : rows.Header(header->fields, 1);
+    if (!result.error.empty()) {
+        // A header that does not split at the given delimiter but would at another.
+        if (options.delimiter && header->fields.size() == 1) {
+            for (const char candidate : kDelimiters) {
+                if (candidate != delimiter && SplitHeader(input, *encoding, candidate).known > 1) {
+                    result.error += " Ist " + DelimiterName(candidate) +
+                                    " das Trennzeichen? Dann ohne --delimiter oder mit "
+                                    "--delimiter " +
+                                    (candidate == '\t' ? std::string("'\\t'")
+                                                       : "'" + std::string(1, candidate) + "'") +
+                                    ".";
+                    break;
+                }
             }
         }
+        return result;
     }
+    // Each row is taken as it is read; a broken quote further on fails the whole import, and
+    // the caller then writes nothing.
+    while (auto row = reader.Next()) {
+        if (row->tooLong) {
+            rows.RowTooLong(row->line);
+        } else {
+            rows.Row(row->fields, row->line);
+        }
+    }
+    result.error = readError();
+    if (result.error.empty()) {
+        rows.Finish();
+    }
+    result.added = rows.Added();
+    result.refused = rows.Refused();
+    return result;
+}
+
+ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrderTable& table) {
+    std::size_t pos = 0;
+    const ImportInput input{[&](char* buffer, std::size_t size) -> std::ptrdiff_t {
+                                const std::size_t n = std::min(size, csv.size() - pos);
+                                std::copy_n(csv.data() + pos, n, buffer);
+                                pos += n;
+                                return static_cast<std::ptrdiff_t>(n);
+                            },
+                            [&] {
+                                pos = 0;
+                                return true;
+                            }};
+    std::vector<ImportRefusal> refusals;
+    ImportResult result = ImportCsv(
+        input, options, table, [&](const ImportRefusal& refusal) { refusals.push_back(refusal); });
+    // Collected, they stand in file order.
+    std::stable_sort(
+        refusals.begin(), refusals.end(),
+        [](const ImportRefusal& x, const ImportRefusal& y) { return x.line < y.line; });
+    result.refusals = std::move(refusals);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +9,7 @@
 
 #include "model/order_table.h"
 #include "tools/zmr/csv_decoding.h"
+#include "tools/zmr/csv_text.h"
 
 // Orders from a CSV or a spreadsheet's first sheet, in the export's own columns, into an order
 // table.
@@ -20,7 +23,9 @@ struct ImportOptions {
     TextEncoding encoding = TextEncoding::Detect;
     // Every value a document can hold instead of the entry dialogs' rules: an empty title or
     // cost centre, any effort, Bearbeiter ID 0, a cost of 0 or below (a credit); an empty
-    // number is 0; a Firmenname alone makes an order external. The budget still decides.
+    // number is 0; a Firmenname alone makes an order external. The budget still decides, and
+    // an external row it refuses is tried once more after the others, as a credit further on
+    // may pay for it.
     bool asStored = false;
 };
 
@@ -30,31 +35,69 @@ struct ImportRefusal {
 };
 
 struct ImportResult {
-    // The file as a whole cannot be read (its header, an unclosed quote); nothing was added.
+    // The file as a whole cannot be read (its header, an unclosed quote, a failed read). Rows
+    // before the fault may have been added: the caller then writes nothing.
     std::string error;
     int added = 0;
-    std::vector<ImportRefusal> refusals;  // in file order
+    int refused = 0;
+    // Filled by the overloads that collect them; the one that reads a CSV as it goes hands each
+    // refusal to its caller instead.
+    std::vector<ImportRefusal> refusals;
 };
 
-// One row of cells as read, and the line (or sheet row) it begins on.
-struct ImportRow {
-    std::vector<std::string> cells;
-    int line = 0;
+using RefusalSink = std::function<void(const ImportRefusal&)>;
+
+// The rows of an import, one by one as they are read. Each row must pass the entry dialogs'
+// rules for its kind (a company name, or costs without an employee ID, make it external), whole
+// numbers where numbers belong, an ID that is free, a state 0..3 (or its word, in any case,
+// blanks around it allowed), texts the file's code page can hold, and for an external row the
+// budget. A refused row changes nothing. A row of empty cells is skipped. Rows that name their
+// ID are taken as they come; the rows without one are kept aside and take the lowest free IDs
+// after the last row, in file order, so that none takes an ID a later row names. Refusals go to
+// the sink as they happen: those of the rows kept aside come last.
+class OrderRows {
+  public:
+    OrderRows(const ImportOptions& options, COrderTable& table, RefusalSink refused);
+    // An error text when the header is not the export's columns (in any order).
+    std::string Header(const std::vector<std::string>& cells, int line);
+    void Row(std::vector<std::string>& cells, int line);
+    void RowTooLong(int line);
+    // The rows kept aside.
+    void Finish();
+    int Added() const { return added; }
+    int Refused() const { return refused; }
+
+  private:
+    struct Pending {
+        std::array<std::string, 8> cells;
+        int line = 0;
+    };
+    void Take(const Pending& row, std::vector<Pending>* retry);
+    void Refuse(int line, std::string reason);
+
+    const ImportOptions& options;
+    COrderTable& table;
+    RefusalSink sink;
+    std::array<std::size_t, 8> position{};
+    std::size_t width = 0;
+    std::vector<Pending> withoutId;
+    std::vector<Pending> budgetRetry;
+    int added = 0;
+    int refused = 0;
 };
 
-// Adds every row that passes: the entry dialogs' rules for its kind (a company name, or costs
-// without an employee ID, make it external), whole numbers where numbers belong, an ID that is
-// free, a state 0..3 (or its word, in any case, blanks around it allowed), texts the file's code
-// page can hold, and for an external row the budget. Rows that name their ID go first, in file
-// order; then the rows without one take the lowest free IDs, in file order; with asStored the
-// credits of each group come first, so that every order a document's budget carried is carried
-// again. A refused row changes nothing. A row of empty cells is skipped.
-ImportResult ImportTable(const std::vector<std::string>& header, int headerLine,
-                         std::vector<ImportRow> rows, const ImportOptions& options,
-                         COrderTable& table);
+// Where an import reads a CSV's bytes: read as CsvSource; rewind goes back to the first byte
+// (the encoding and the delimiter are found by reading the start, or the whole, beforehand).
+struct ImportInput {
+    CsvSource read;
+    std::function<bool()> rewind;
+};
 
-// The same from the bytes of a CSV, in its encoding (see TextEncoding), with CR LF, LF or CR
-// line ends.
+// A CSV in its encoding (see TextEncoding), with CR LF, LF or CR line ends, read as it goes:
+// never held whole.
+ImportResult ImportCsv(const ImportInput& input, const ImportOptions& options, COrderTable& table,
+                       const RefusalSink& refused);
+// The same from the whole text, with the refusals collected in file order.
 ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrderTable& table);
 
 }  // namespace zmr

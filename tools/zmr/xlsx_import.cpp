@@ -5,6 +5,7 @@
 
 #include <unzip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -155,6 +156,11 @@ QString StringItem(QXmlStreamReader& xml) {
     return text;
 }
 
+struct SheetRow {
+    std::vector<std::string> cells;
+    int line = 0;
+};
+
 // Which entry of the zip holds the first sheet, and which the shared strings: from the
 // workbook and its relationships.
 struct Parts {
@@ -249,6 +255,19 @@ int ColumnOf(QStringView reference) {
 }  // namespace
 
 ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, COrderTable& table) {
+    std::vector<ImportRefusal> refusals;
+    ImportResult result = ImportXlsx(
+        bytes, options, table, [&](const ImportRefusal& refusal) { refusals.push_back(refusal); });
+    // Collected, they stand in file order.
+    std::stable_sort(
+        refusals.begin(), refusals.end(),
+        [](const ImportRefusal& x, const ImportRefusal& y) { return x.line < y.line; });
+    result.refusals = std::move(refusals);
+    return result;
+}
+
+ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, COrderTable& table,
+                        const RefusalSink& refused) {
     ImportResult result;
     MemoryFile memory{bytes};
     zlib_filefunc64_def io{};
@@ -280,10 +299,14 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
     }
     QXmlStreamReader xml(&device);
     xml.setNamespaceProcessing(false);
-    std::optional<ImportRow> header;
-    std::vector<ImportRow> rows;
-    ImportRow row;
+    // Texts are taken as the cells hold them: a workbook needs no guard against formulas.
+    ImportOptions sheetOptions = options;
+    sheetOptions.raw = true;
+    OrderRows orders(sheetOptions, table, refused);
+    bool haveHeader = false;
+    SheetRow row;
     int rowNumber = 0;
+    std::size_t headerWidth = 0;
     int column = -1;
     bool badCell = false;
     std::string cellError;
@@ -295,10 +318,19 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
                     row.cells.pop_back();
                 }
                 if (!row.cells.empty()) {
-                    if (!header) {
-                        header = std::move(row);
+                    if (!haveHeader) {
+                        haveHeader = true;
+                        headerWidth = row.cells.size();
+                        cellError = orders.Header(row.cells, row.line);
+                        if (!cellError.empty()) {
+                            break;
+                        }
                     } else {
-                        rows.push_back(std::move(row));
+                        // Cells left out at the end are empty.
+                        if (row.cells.size() < headerWidth) {
+                            row.cells.resize(headerWidth);
+                        }
+                        orders.Row(row.cells, row.line);
                     }
                 }
                 row = {};
@@ -377,19 +409,14 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
             !cellError.empty() ? cellError : "Die Tabelle der Arbeitsmappe ist beschädigt.";
         return result;
     }
-    if (!header) {
+    if (!haveHeader) {
         result.error = "Die Tabelle hat keine Kopfzeile.";
         return result;
     }
-    // Every row as wide as the header: cells left out at the end are empty.
-    for (ImportRow& r : rows) {
-        if (r.cells.size() < header->cells.size()) {
-            r.cells.resize(header->cells.size());
-        }
-    }
-    ImportOptions sheetOptions = options;
-    sheetOptions.raw = true;
-    return ImportTable(header->cells, header->line, std::move(rows), sheetOptions, table);
+    orders.Finish();
+    result.added = orders.Added();
+    result.refused = orders.Refused();
+    return result;
 }
 
 }  // namespace zmr

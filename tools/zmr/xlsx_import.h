@@ -11,6 +11,10 @@
 // against formulas.
 namespace zmr {
 
+// Refusals go to refused as they happen (see OrderRows).
+ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, COrderTable& table,
+                        const RefusalSink& refused);
+// The same with the refusals collected in file order.
 ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, COrderTable& table);
 
 }  // namespace zmr

@@ -13,6 +13,12 @@ bool WriteXlsx(const COrderTable&, const std::string&, std::string& reason) {
     return false;
 }
 
+ImportResult ImportXlsx(std::string_view, const ImportOptions&, COrderTable&, const RefusalSink&) {
+    ImportResult result;
+    result.error = kNotBuilt;
+    return result;
+}
+
 ImportResult ImportXlsx(std::string_view, const ImportOptions&, COrderTable&) {
     ImportResult result;
     result.error = kNotBuilt;
