@@ -31,6 +31,8 @@ std::string Utf16(std::string_view utf8, bool bigEndian) {
     return bytes;
 }
 
+using ZmrSpreadsheetFiles = ZmrFiles;
+
 // The same two orders as each kind of spreadsheet saves them: code page, line ends, delimiter.
 TEST(ZmrSpreadsheetCsv, EveryEncodingLineEndAndDelimiterGivesTheSameOrders) {
     const auto csv = [](char d, const std::string& end) {
@@ -76,6 +78,33 @@ TEST(ZmrSpreadsheetCsv, EveryEncodingLineEndAndDelimiterGivesTheSameOrders) {
         EXPECT_EQ(Order(table, 0).title, "zwei" + c.secondTitleEnd + "Zeilen €");
         EXPECT_EQ(Order(table, 0).company, "Müller");
         EXPECT_EQ(Order(table, 0).status, 1);
+    }
+}
+
+// Files far larger than one read: characters of several bytes fall across the reads' seams,
+// both where the encoding is found and where the text is decoded.
+TEST_F(ZmrSpreadsheetFiles, LargeFilesInEachEncodingComeInWhole) {
+    std::string text = "ID;Titel;Kostenstelle;Aufwand;Bearbeiter ID;Kosten;Firmenname;Status\r\n";
+    for (int i = 0; i < 6000; ++i) {
+        text += std::to_string(i) + ";Tür öffnen „" + std::to_string(i) + "“ €;Straße;1;1;;;\r\n";
+    }
+    std::string cp1252;
+    ASSERT_TRUE(platform::AppendUtf8AsCp1252(text, cp1252));
+    for (const auto& [name, bytes] :
+         std::vector<std::pair<const char*, std::string>>{{"utf8", text},
+                                                          {"utf16le", Utf16(text, false)},
+                                                          {"utf16be", Utf16(text, true)},
+                                                          {"cp1252", cp1252}}) {
+        SCOPED_TRACE(name);
+        const QString csv = Write(QString(name) + ".csv", QByteArray::fromStdString(bytes));
+        const QString doc = dir.filePath(QString(name) + ".zmr");
+        const ZmrResult r = Zmr({"import", "--csv", csv, doc});
+        ASSERT_EQ(r.exitCode, 0) << r.err.left(500).toStdString();
+        EXPECT_EQ(r.out, "6000 Aufträge übernommen, verbleibendes Budget 150000\n");
+        const ZmrResult shown = Zmr({"show", "--json", doc});
+        EXPECT_TRUE(
+            shown.out.contains("\"title\":\"Tür öffnen „5999“ €\",\"costCentre\":\"Straße\""));
+        EXPECT_TRUE(shown.out.contains("\"title\":\"Tür öffnen „2731“ €\""));
     }
 }
 
@@ -210,8 +239,6 @@ TEST(ZmrSpreadsheetCsv, RowsWithAnIdComeBeforeRowsWithout) {
     EXPECT_EQ(Order(table, 4).title, "Zweiter ohne ID");
     EXPECT_EQ(Order(table, 6).title, "Dritter ohne ID");
 }
-
-using ZmrSpreadsheetFiles = ZmrFiles;
 
 // A German spreadsheet's CSV as it comes: Windows-1252, ';', CR line ends, no --delimiter.
 TEST_F(ZmrSpreadsheetFiles, AGermanSpreadsheetsCsvImportsWhole) {
