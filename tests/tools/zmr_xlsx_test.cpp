@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -391,6 +392,52 @@ TEST_F(ZmrXlsx, WorkbooksAsOtherProgramsWriteThem) {
         EXPECT_EQ(Read(doc), File({{9, "K\xF6ln", "zwei\r\nZeilen _x0041_", 1, 1, 0, "", 0},
                                    {5, " T\xFCr zu ", "815", 3, 42, 0, "", 3},
                                    {0, "Fenster", "K-7", 2, 0, 2400, "Glas & Co", 1}}));
+    }
+}
+
+// Files that are no workbook, or a broken one, change nothing and say so.
+TEST_F(ZmrXlsx, WhatIsNotAWorkbookIsRefusedWhole) {
+    std::string header = "<row r=\"1\">";
+    for (int c = 0; c < 8; ++c) {
+        header += "<c t=\"s\"><v>" + std::to_string(c) + "</v></c>";  // no references
+    }
+    header += "</row>";
+    const QString sheet =
+        Sheet(header + "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>99</v></c></row>").c_str();
+    const auto workbook = [&](const QString& name, const std::string& sheetXml) {
+        const QString path = dir.filePath(name);
+        Zip({{"xl/workbook.xml", Workbook("<sheet name=\"T\" sheetId=\"1\" r:id=\"rId1\"/>")},
+             {"xl/_rels/workbook.xml.rels",
+              Relations(Relation("rId1", "worksheet", "worksheets/sheet1.xml") +
+                        Relation("rId2", "sharedStrings", "sharedStrings.xml"))},
+             {"xl/sharedStrings.xml", kSharedStrings},
+             {"xl/worksheets/sheet1.xml", sheetXml}},
+            path);
+        return path;
+    };
+    struct Case {
+        QString file;
+        const char* error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {Write("auftraege.csv", "ID,Titel\r\n"), "Die Datei ist keine .xlsx-Arbeitsmappe."},
+             {workbook("index.xlsx", sheet.toStdString()),
+              "Zeile 2: Eine Zelle der Tabelle ist beschädigt."},
+             {workbook("xml.xlsx", Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></row>")),
+              "Die Tabelle der Arbeitsmappe ist beschädigt."},
+             {workbook("kopf.xlsx", Sheet("<row r=\"3\"><c r=\"A3\" t=\"s\"><v>1</v></c>"
+                                          "</row>")),
+              "Zeile 3: Die Spalte „ID“ fehlt."},
+             {workbook("leer.xlsx", Sheet("")), "Die Tabelle hat keine Kopfzeile."},
+         }) {
+        SCOPED_TRACE(c.error);
+        const QString doc = dir.filePath("neu.zmr");
+        const ZmrResult r = Zmr({"import", "--xlsx", c.file, doc});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.toStdString(), ("Die Datei „" + QFileInfo(c.file).fileName() +
+                                        "“ konnte nicht eingelesen werden. " + c.error + "\n")
+                                           .toStdString());
+        EXPECT_FALSE(QFile::exists(doc));
     }
 }
 
