@@ -11,8 +11,9 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl
           qt6-translations-l10n libx11-dev libxlsxwriter-dev libminizip-dev)
 case $what in
     test)
-        packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool clang libclang-rt-14-dev
+        packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool clang libclang-rt-14-dev jq
                    libbenchmark-dev libsqlite3-dev appstream desktop-file-utils file dpkg-dev
+                   qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme qt6-wayland weston
                    python3-openpyxl)
         ;;
     run)

@@ -2,6 +2,8 @@
 // rows and state words as typed; the order in which IDs are given; --as-stored.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include "platform/core/cp1252.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/test_bytes.h"
@@ -269,6 +271,22 @@ TEST_F(ZmrSpreadsheetFiles, AGermanSpreadsheetsCsvImportsWhole) {
               "Datei als Windows-1252.\n"
               "Nichts geschrieben: 2 Zeilen abgelehnt (--keep-valid schreibt die übrigen).\n");
     EXPECT_FALSE(QFile::exists(doc));
+}
+
+// By standard input too: its start is read twice (encoding, delimiter), so it is kept aside.
+TEST_F(ZmrSpreadsheetFiles, StandardInputAsASpreadsheetSavesIt) {
+    std::string cp1252;
+    ASSERT_TRUE(platform::AppendUtf8AsCp1252(
+        "ID;Titel;Kostenstelle;Aufwand;Bearbeiter ID;Kosten;Firmenname;Status\r;Tür;K;1;7;;;\r",
+        cp1252));
+    QProcess process;
+    process.start(QStringLiteral(ZMR_PATH), {"import", "--csv", "-", dir.filePath("neu.zmr")});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    process.write(QByteArray::fromStdString(cp1252));
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(Read(dir.filePath("neu.zmr")), File({{0, "T\xFCr", "K", 1, 7, 0, "", 0}}));
 }
 
 // Orders that a document may hold but the dialogs refuse: with --as-stored they come back.

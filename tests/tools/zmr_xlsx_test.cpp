@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -226,9 +225,10 @@ TEST_F(ZmrXlsx, ATextLongerThanACellHoldsRefusesTheExport) {
     const ZmrResult r = Zmr({"export", "--xlsx", path, xlsx});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(QString::fromUtf8(r.err),
-              "Die Datei „lang.xlsx“ konnte nicht geschrieben werden. Auftrag 7: Die "
-              "Kostenstelle hat 32768 Zeichen; eine Zelle einer .xlsx-Datei fasst höchstens "
-              "32767. export --csv gibt ihn ungekürzt aus.\n");
+              "Die Datei „" + xlsx +
+                  "“ konnte nicht geschrieben werden. Auftrag 7: Die "
+                  "Kostenstelle hat 32768 Zeichen; eine Zelle einer .xlsx-Datei fasst höchstens "
+                  "32767. export --csv gibt ihn ungekürzt aus.\n");
     EXPECT_EQ(Read(xlsx), "alt");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // nothing left beside it
 }
@@ -434,9 +434,9 @@ TEST_F(ZmrXlsx, WhatIsNotAWorkbookIsRefusedWhole) {
         const QString doc = dir.filePath("neu.zmr");
         const ZmrResult r = Zmr({"import", "--xlsx", c.file, doc});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err.toStdString(), ("Die Datei „" + QFileInfo(c.file).fileName() +
-                                        "“ konnte nicht eingelesen werden. " + c.error + "\n")
-                                           .toStdString());
+        EXPECT_EQ(r.err.toStdString(),
+                  ("Die Datei „" + c.file + "“ konnte nicht eingelesen werden. " + c.error + "\n")
+                      .toStdString());
         EXPECT_FALSE(QFile::exists(doc));
     }
 }

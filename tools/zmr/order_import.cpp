@@ -290,6 +290,12 @@ HeaderSplit SplitHeader(const ImportInput& input, TextEncoding encoding, char de
 
 }  // namespace
 
+std::string ImportCells(const std::array<std::string, kColumns>& cells,
+                        const ImportOptions& options, COrderTable& table) {
+    bool budget = false;
+    return RowImporter(options, table).Add(cells, budget);
+}
+
 OrderRows::OrderRows(const ImportOptions& options, COrderTable& table, RefusalSink refused)
     : options(options), table(table), sink(std::move(refused)) {}
 

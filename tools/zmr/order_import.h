@@ -100,4 +100,9 @@ ImportResult ImportCsv(const ImportInput& input, const ImportOptions& options, C
 // The same from the whole text, with the refusals collected in file order.
 ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrderTable& table);
 
+// One row's cells in the export's column order (kCsvHeadings), checked and added as ImportCsv
+// checks and adds a row: empty when it was added, else the reason. For other forms of input.
+std::string ImportCells(const std::array<std::string, 8>& cells, const ImportOptions& options,
+                        COrderTable& table);
+
 }  // namespace zmr
