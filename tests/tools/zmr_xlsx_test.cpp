@@ -231,6 +231,11 @@ TEST_F(ZmrXlsx, ATextLongerThanACellHoldsRefusesTheExport) {
                   "32767. export --csv gibt ihn ungekürzt aus.\n");
     EXPECT_EQ(Read(xlsx), "alt");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // nothing left beside it
+    // Standard output is no file a workbook is saved to.
+    const ZmrResult dash = Zmr({"export", "--xlsx", path, "-"});
+    EXPECT_EQ(dash.exitCode, 1);
+    EXPECT_FALSE(dash.err.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("-")));
 }
 
 // A zip of named parts, as minizip writes it.

@@ -233,7 +233,8 @@ int Run(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
         default:
             break;
     }
-    if (invocation.command == Invocation::Command::Resave) {
+    if (invocation.command == Invocation::Command::Resave ||
+        (invocation.command == Invocation::Command::Export && invocation.xlsx)) {
         if (const std::string refused = RefusedSaveTarget(invocation.files[1]); !refused.empty()) {
             Say(errors, refused);
             return kExitFileError;
