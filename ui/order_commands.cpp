@@ -17,6 +17,7 @@
 
 using platform::MessageButtons;
 using platform::MessageIcon;
+using platform::NumberOfText;
 
 namespace {
 
