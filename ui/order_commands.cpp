@@ -71,7 +71,7 @@ void CZelmoraView::OnOrderNew() {
 
     document->SetModifiedFlag(true);
     GetListCtrl().InsertItem(0, row.id);
-    FitIdColumn(platform::NumberOfText(row.id));
+    FitIdColumn(NumberOfText(row.id));
     SetCell(0, list_rows::kTitleColumn, row.title);
     SetCell(0, list_rows::kCostCentreColumn, row.costCentre);
     SetCell(0, list_rows::kEffortColumn, row.effort);

@@ -108,7 +108,7 @@ bool CopyFile(const QString& from, QIODevice& device, std::string& reason) {
 
 bool WriteXlsx(const COrderTable& table, const std::string& path, std::string& reason) {
     platform::SaveTarget target;
-    if (!platform::ResolveSaveTarget(platform::ToQt(path), target, reason)) {
+    if (!platform::OpenSaveTarget(platform::ToQt(path), target, reason)) {
         return false;
     }
     // The sizes decide the zip's form; a text too long for a cell refuses before anything is
@@ -199,10 +199,13 @@ bool WriteXlsx(const COrderTable& table, const std::string& path, std::string& r
         return false;
     }
     const QString finished = scratch.fileName();
+    // A file that could only be written in place without a backup is left alone: there is
+    // nobody to ask.
+    platform::FileFacts written;
     return platform::ReplaceFileContent(
         target,
         [&](QIODevice& device, std::string& why) { return CopyFile(finished, device, why); },
-        reason);
+        [](const std::string&) { return false; }, reason, written);
 }
 
 }  // namespace zmr
