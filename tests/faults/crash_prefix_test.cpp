@@ -480,7 +480,8 @@ TEST_P(CrashPrefix, ImportIntoAnExistingFile) {
 #if ZELMORA_WITH_XLSX
 // The workbook export replaces its target as a save does: the old workbook or the whole new one.
 TEST_P(CrashPrefix, WorkbookExportOverAnExistingFile) {
-    const QByteArray oldWorkbook("PK\x03\x04 eine alte Arbeitsmappe", 30);
+    static const char kOld[] = "PK\x03\x04 eine alte Arbeitsmappe";
+    const QByteArray oldWorkbook(kOld, sizeof kOld - 1);
     CheckEveryPrefix(
         [&](const QString& folder) { WriteFileBytes(folder + "/t.xlsx", oldWorkbook); },
         {ZMR_PATH, "export", "--xlsx", input.toStdString(), "@t.xlsx"}, "t.xlsx",
