@@ -94,6 +94,8 @@ TEST(JsonImport, RefusedOrdersByTheRowRulesAndTheirTypes) {
         {Order(R"(,"id":1)"), "Die Auftrags-ID 1 ist schon vergeben."},
         {Order(R"(,"title":"日本")"),
          "Titel enthält ein Zeichen, das eine Auftragsdatei nicht speichern kann."},
+        // A lone surrogate is no character; it must not turn into another one.
+        {Order(R"(,"title":"a\ud800b")"), "„title“ enthält ein einzelnes UTF-16-Surrogat."},
         {Order(R"(,"kind":"external","employeeId":0,"cost":2401,"effort":1,"company":"F")"),
          "Abgebrochen wegen Budgetüberschreitung... (Kosten 2401, Aufwand 1, verbleibendes "
          "Budget 150000)"},

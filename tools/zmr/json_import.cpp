@@ -86,6 +86,10 @@ std::string CellsOf(const QJsonValue& value, std::array<std::string, 8>& cells,
         } else if (field.isDouble() && key->kind != Kind::Text) {
             cell = NumberText(field.toDouble());
         } else if (field.isString() && key->kind != Kind::Number) {
+            // Qt keeps a lone \uD800 as it stands; written as UTF-8 it would become "?".
+            if (!field.toString().isValidUtf16()) {
+                return Quoted(name) + " enthält ein einzelnes UTF-16-Surrogat.";
+            }
             cell = field.toString().toStdString();
         } else {
             return Quoted(name) + (key->kind == Kind::Text ? " muss ein Text sein."
