@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <algorithm>
@@ -15,11 +17,21 @@ namespace {
 using zmr::ImportJson;
 using zmr::ImportResult;
 
-// One order of show --json, with fields replaced or added.
+// One order of show --json, with fields replaced or added (changes: ',"key":value' pairs).
 std::string Order(const std::string& changes = {}) {
-    return R"({"id":4,"kind":"internal","title":"Dach","costCentre":"K1","effort":3,)"
-           R"("employeeId":42,"cost":0,"company":"","status":2)" +
-           changes + "}";
+    QJsonObject order =
+        QJsonDocument::fromJson(R"({"id":4,"kind":"internal","title":"Dach","costCentre":"K1",)"
+                                R"("effort":3,"employeeId":42,"cost":0,"company":"","status":2})")
+            .object();
+    if (!changes.empty()) {
+        const QJsonObject changed =
+            QJsonDocument::fromJson(QByteArray::fromStdString("{" + changes.substr(1) + "}"))
+                .object();
+        for (auto it = changed.begin(); it != changed.end(); ++it) {
+            order.insert(it.key(), it.value());
+        }
+    }
+    return QJsonDocument(order).toJson(QJsonDocument::Compact).toStdString();
 }
 
 std::string Orders(const std::string& orders) {
@@ -94,6 +106,11 @@ TEST(JsonImport, RefusedOrdersByTheRowRulesAndTheirTypes) {
         {Order(R"(,"id":1)"), "Die Auftrags-ID 1 ist schon vergeben."},
         {Order(R"(,"title":"日本")"),
          "Titel enthält ein Zeichen, das eine Auftragsdatei nicht speichern kann."},
+        // A key given twice could mean either value; escapes spell the same key.
+        {R"({"title":"A","costCentre":"K","effort":1,"employeeId":5,"title":"B"})",
+         "„title“ steht doppelt da."},
+        {R"({"title":"A","costCentre":"K","effort":1,"employeeId":5,"eff\u006frt":2})",
+         "„effort“ steht doppelt da."},
         // A lone surrogate is no character; it must not turn into another one.
         {Order(R"(,"title":"a\ud800b")"), "„title“ enthält ein einzelnes UTF-16-Surrogat."},
         {Order(R"(,"kind":"external","employeeId":0,"cost":2401,"effort":1,"company":"F")"),

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "platform/core/number_text.h"
 #include "platform/core/qt_text.h"
@@ -99,6 +100,45 @@ std::string CellsOf(const QJsonValue& value, std::array<std::string, 8>& cells,
         }
     }
     return {};
+}
+
+// The first key that an object's text (valid JSON) names twice at its own level; Qt's parser
+// keeps only the last value of such a key, which may not be the one the writer meant.
+std::optional<QString> RepeatedKey(std::string_view object, qsizetype keys) {
+    std::vector<std::string_view> raw;  // the keys as written, quotes included
+    int depth = 0;
+    for (std::size_t i = 0; i < object.size(); ++i) {
+        const char c = object[i];
+        if (c == '"') {
+            const std::size_t start = i;
+            for (++i; i < object.size() && object[i] != '"'; ++i) {
+                i += object[i] == '\\' ? 1 : 0;
+            }
+            const std::size_t after = object.find_first_not_of(" \t\r\n", i + 1);
+            if (depth == 1 && after != std::string_view::npos && object[after] == ':') {
+                raw.push_back(object.substr(start, i + 1 - start));
+            }
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    // Only when a key came twice are the keys decoded (escapes can spell a key differently).
+    if (static_cast<qsizetype>(raw.size()) == keys) {
+        return std::nullopt;
+    }
+    std::vector<QString> names;
+    for (const std::string_view key : raw) {
+        const QByteArray text =
+            "[" + QByteArray(key.data(), static_cast<qsizetype>(key.size())) + "]";
+        const QString name = QJsonDocument::fromJson(text).array().at(0).toString();
+        if (std::find(names.begin(), names.end(), name) != names.end()) {
+            return name;
+        }
+        names.push_back(name);
+    }
+    return std::nullopt;
 }
 
 // Whether the row rules take the cells as an external order: a company name, or costs
@@ -351,7 +391,14 @@ ImportResult ImportJson(const JsonSource& source, COrderTable& table) {
             }
             std::array<std::string, 8> cells;
             QString kindGiven;
-            std::string reason = CellsOf(*value, cells, kindGiven);
+            std::string reason;
+            if (const auto repeated = value->isObject()
+                                          ? RepeatedKey(*text, value->toObject().size())
+                                          : std::nullopt) {
+                reason = Quoted(*repeated) + " steht doppelt da.";
+            } else {
+                reason = CellsOf(*value, cells, kindGiven);
+            }
             if (reason.empty() && !kindGiven.isEmpty() &&
                 (kindGiven == "external") != LooksExternal(cells)) {
                 reason = kindGiven == "external"
