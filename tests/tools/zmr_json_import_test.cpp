@@ -73,6 +73,9 @@ TEST(JsonImport, ErrorsOfTheWholeInputAddNothing) {
              {R"({"orders":[{"id":tru}]})", "Kein gültiges JSON (Fehler bei Byte 18)."},
              {R"({"orders":[]} x)", "Kein gültiges JSON (Fehler bei Byte 14)."},
              {R"({"refused":[}],"orders":[]})", "Kein gültiges JSON (Fehler bei Byte 11)."},
+             // The values passed over are JSON too.
+             {R"({"remainingBudget":x,"orders":[]})", "Kein gültiges JSON (Fehler bei Byte 19)."},
+             {R"({"orders":[],"refused":[1 2]})", "Kein gültiges JSON (Fehler bei Byte 27)."},
          }) {
         SCOPED_TRACE(json);
         COrderTable table;

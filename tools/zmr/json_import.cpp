@@ -362,9 +362,12 @@ ImportResult ImportJson(const JsonSource& source, COrderTable& table) {
                 return result;
             }
             // Passed over: the budget is worked out from the orders.
+            walk.SkipBlanks();
             const std::size_t valueAt = walk.Position();
-            if (!walk.Value()) {
-                return fault(valueAt);
+            const auto skipped = walk.Value();
+            qsizetype skippedFault = 0;
+            if (!skipped || !Parsed(*skipped, skippedFault)) {
+                return fault(valueAt + static_cast<std::size_t>(skippedFault));
             }
             continue;
         }
