@@ -10,6 +10,7 @@
 #include "model/order_table.h"
 #include "tests/support/document_fixture.h"
 #include "tests/tools/zmr_process.h"
+#include "tools/zmr/csv_text.h"
 #include "tools/zmr/json_import.h"
 
 namespace {
@@ -179,6 +180,52 @@ TEST(JsonImport, ReadsInPiecesAsTheWholeInputReads) {
         },
         table);
     EXPECT_EQ(failed.error, "Die Datei kann nicht gelesen werden.");
+}
+
+// An order longer than the CSV import's bound on a line is refused by its index and passed
+// over without being held, and so is a value passed over; what comes after is read as ever.
+TEST(JsonImport, OrdersBeyondTheBoundArePassedOver) {
+    const std::size_t bound = zmr::CsvReader::kMaxRecordBytes;
+    const std::string huge = Order(R"(,"id":7,"title":")" + std::string(bound, 'x') + "\"");
+    const std::string json = R"({"refused":[")" + std::string(bound, 'r') + R"("],"orders":[)" +
+                             huge + "," + Order(R"(,"id":5)") + "]}";
+    std::size_t at = 0;
+    COrderTable table;
+    const ImportResult r = ImportJson(
+        [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
+            const std::size_t n = std::min(size, json.size() - at);
+            std::copy_n(json.data() + at, n, buffer);
+            at += n;
+            return static_cast<std::ptrdiff_t>(n);
+        },
+        table);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.added, 1);
+    ASSERT_EQ(r.refusals.size(), 1u);
+    EXPECT_EQ(r.refusals[0].line, 0);
+    EXPECT_EQ(r.refusals[0].reason,
+              "Der Auftrag ist länger als 16 MiB; so lange Aufträge liest der Import nicht.");
+    EXPECT_TRUE(table.IsFree(7));
+    EXPECT_FALSE(table.IsFree(5));
+
+    // The bound is on the order's text: at it the order is read, one byte over it is not.
+    const std::size_t frame = Order(R"(,"title":"")").size();
+    for (const std::size_t extra : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE(extra);
+        const std::string order =
+            Order(R"(,"title":")" + std::string(bound + extra - frame, 't') + "\"");
+        ASSERT_EQ(order.size(), bound + extra);
+        COrderTable one;
+        const ImportResult edge = ImportJson(R"({"orders":[)" + order + "]}", one);
+        EXPECT_EQ(edge.added, extra == 0 ? 1 : 0);
+        EXPECT_EQ(edge.refused, extra == 0 ? 0 : 1);
+    }
+
+    // Brackets nested beyond what any parser takes are an error, not memory.
+    COrderTable deep;
+    const ImportResult nested =
+        ImportJson(R"({"orders":[)" + std::string(1 << 20, '[') + "]}", deep);
+    EXPECT_EQ(nested.error.rfind("Kein gültiges JSON (Fehler bei Byte ", 0), 0u) << nested.error;
 }
 
 using ZmrJson = ZmrFiles;

@@ -192,11 +192,14 @@ class JsonWalk {
     }
 
     // The text of the next value, its brackets matched and its strings closed; its content is
-    // for Qt's parser to judge. Nothing when it is cut off or its brackets do not match. Valid
-    // until the walk goes on.
+    // for Qt's parser to judge. Nothing when it is cut off, its brackets do not match or nest
+    // deeper than Qt's parser takes. Valid until the walk goes on. A value longer than the
+    // import's bound on a CSV line is passed over without being held: empty, and TooLong().
     std::optional<std::string_view> Value() {
         SkipBlanks();
         mark = pos;
+        tooLong = false;
+        const std::size_t first = Position();
         std::string closers;
         for (;;) {
             if (pos == buffer.size() && !More()) {
@@ -209,6 +212,9 @@ class JsonWalk {
                 }
             } else if (c == '{' || c == '[') {
                 closers.push_back(c == '{' ? '}' : ']');
+                if (closers.size() > kMaxDepth) {
+                    return std::nullopt;
+                }
                 ++pos;
             } else if (c == '}' || c == ']') {
                 if (closers.empty()) {
@@ -230,14 +236,21 @@ class JsonWalk {
         }
         const std::size_t start = mark;
         mark = kNoMark;
-        if (!closers.empty() || pos == start) {
+        if (!closers.empty() || Position() == first) {
             return std::nullopt;
+        }
+        if (tooLong || Position() - first > kMaxValueBytes) {
+            tooLong = true;
+            return std::string_view();
         }
         return std::string_view(buffer).substr(start, pos - start);
     }
+    bool TooLong() const { return tooLong; }
 
   private:
     static constexpr std::size_t kChunk = 1 << 20;
+    static constexpr std::size_t kMaxValueBytes = CsvReader::kMaxRecordBytes;
+    static constexpr std::size_t kMaxDepth = 1024;  // as Qt's parser
     static constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
 
     static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -245,6 +258,11 @@ class JsonWalk {
     // Reads the next piece of the input behind what is there, first dropping what the walk has
     // passed (but not the value it is in); false at the end of the input or on a failed read.
     bool More() {
+        // A value beyond the bound is only walked to its end from here on.
+        if (mark != kNoMark && pos - mark > kMaxValueBytes) {
+            mark = kNoMark;
+            tooLong = true;
+        }
         const std::size_t keep = mark == kNoMark ? pos : mark;
         buffer.erase(0, keep);
         base += keep;
@@ -285,6 +303,7 @@ class JsonWalk {
     std::size_t base = 0;        // the input's offset of buffer[0]
     std::size_t mark = kNoMark;  // where the value being read begins in buffer
     bool failed = false;
+    bool tooLong = false;  // the last value
 };
 
 // One value parsed by Qt; nothing, with the offset of the fault in it, when it is no JSON.
@@ -366,7 +385,7 @@ ImportResult ImportJson(const JsonSource& source, COrderTable& table) {
             const std::size_t valueAt = walk.Position();
             const auto skipped = walk.Value();
             qsizetype skippedFault = 0;
-            if (!skipped || !Parsed(*skipped, skippedFault)) {
+            if (!skipped || (!walk.TooLong() && !Parsed(*skipped, skippedFault))) {
                 return fault(valueAt + static_cast<std::size_t>(skippedFault));
             }
             continue;
@@ -388,29 +407,36 @@ ImportResult ImportJson(const JsonSource& source, COrderTable& table) {
             walk.SkipBlanks();
             const std::size_t orderAt = walk.Position();
             const auto text = walk.Value();
-            const auto value = text ? Parsed(*text, faultAt) : std::nullopt;
-            if (!value) {
-                return fault(orderAt + static_cast<std::size_t>(faultAt));
-            }
-            std::array<std::string, 8> cells;
-            QString kindGiven;
             std::string reason;
-            if (const auto repeated = value->isObject()
-                                          ? RepeatedKey(*text, value->toObject().size())
-                                          : std::nullopt) {
-                reason = Quoted(*repeated) + " steht doppelt da.";
+            if (text && walk.TooLong()) {
+                reason = "Der Auftrag ist länger als " +
+                         std::to_string(CsvReader::kMaxRecordBytes >> 20) +
+                         " MiB; so lange Aufträge liest der Import nicht.";
             } else {
-                reason = CellsOf(*value, cells, kindGiven);
-            }
-            if (reason.empty() && !kindGiven.isEmpty() &&
-                (kindGiven == "external") != LooksExternal(cells)) {
-                reason = kindGiven == "external"
-                             ? "„kind“ ist „external“, aber der Auftrag hat keinen Firmennamen."
-                             : "„kind“ ist „internal“, aber der Auftrag hat einen Firmennamen "
-                               "oder Kosten.";
-            }
-            if (reason.empty()) {
-                reason = ImportCells(cells, options, table);
+                const auto value = text ? Parsed(*text, faultAt) : std::nullopt;
+                if (!value) {
+                    return fault(orderAt + static_cast<std::size_t>(faultAt));
+                }
+                std::array<std::string, 8> cells;
+                QString kindGiven;
+                if (const auto repeated = value->isObject()
+                                              ? RepeatedKey(*text, value->toObject().size())
+                                              : std::nullopt) {
+                    reason = Quoted(*repeated) + " steht doppelt da.";
+                } else {
+                    reason = CellsOf(*value, cells, kindGiven);
+                }
+                if (reason.empty() && !kindGiven.isEmpty() &&
+                    (kindGiven == "external") != LooksExternal(cells)) {
+                    reason = kindGiven == "external"
+                                 ? "„kind“ ist „external“, aber der Auftrag hat keinen "
+                                   "Firmennamen."
+                                 : "„kind“ ist „internal“, aber der Auftrag hat einen "
+                                   "Firmennamen oder Kosten.";
+                }
+                if (reason.empty()) {
+                    reason = ImportCells(cells, options, table);
+                }
             }
             if (reason.empty()) {
                 ++result.added;
