@@ -61,6 +61,13 @@ TEST(JsonImport, TakesWhatShowWritesAndPassesOverTheBudgetAndRefusals) {
     EXPECT_EQ(data.company, "Metall");
     EXPECT_EQ(data.status, 3);
     EXPECT_EQ(table.RemainingBudget(), 149000);
+
+    // A null "kind" is no kind given, as null is for every other key.
+    COrderTable other;
+    const ImportResult nullKind = ImportJson(Orders(Order(R"(,"kind":null)")), other);
+    EXPECT_EQ(nullKind.error, "");
+    EXPECT_EQ(nullKind.added, 1);
+    EXPECT_TRUE(nullKind.refusals.empty());
 }
 
 TEST(JsonImport, ErrorsOfTheWholeInputAddNothing) {

@@ -65,6 +65,10 @@ std::string CellsOf(const QJsonValue& value, std::array<std::string, 8>& cells,
         const QString name = it.key();
         const QJsonValue field = it.value();
         if (name == "kind") {
+            // Null, as for every key, is the same as not given.
+            if (field.isNull()) {
+                continue;
+            }
             if (!field.isString() ||
                 (field.toString() != "internal" && field.toString() != "external")) {
                 return "„kind“ muss „internal“ oder „external“ sein.";
