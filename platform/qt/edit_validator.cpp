@@ -1,6 +1,10 @@
 #include "platform/qt/edit_validator.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPoint>
 #include <QStringList>
 #include <QToolTip>
@@ -25,7 +29,81 @@ char32_t CharAt(const QString& text, qsizetype i, qsizetype& length) {
     return first.unicode();
 }
 
+// The characters of text that Windows-1252 holds; the others go to dropped.
+QString Kept(const QString& text, QString& dropped) {
+    QString kept;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype length = 1;
+        (IsCp1252Representable(CharAt(text, i, length)) ? kept : dropped) += text.mid(i, length);
+        i += length;
+    }
+    return kept;
+}
+
+// Moving the cursor away and back ends the edit's current undo step, as its own paste does
+// before and after: so one Ctrl+Z takes back the paste alone. The selection stays.
+void CloseUndoStep(QLineEdit& edit) {
+    const int at = edit.cursorPosition();
+    const int start = edit.selectionStart();
+    const int length = static_cast<int>(edit.selectedText().size());
+    const int away = at > 0 ? at - 1 : at + 1;
+    if (away <= edit.text().size() && away != at) {
+        edit.setCursorPosition(away);
+        edit.setCursorPosition(at);
+    }
+    if (start >= 0 && length > 0) {
+        edit.setSelection(start, length);
+    }
+}
+
 }  // namespace
+
+bool EditValidator::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit == nullptr || edit->isReadOnly() || !edit->isEnabled()) {
+        return QValidator::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::InputMethod) {
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        if (IsAcceptable(input->commitString())) {
+            return QValidator::eventFilter(watched, event);
+        }
+        QString dropped;
+        QInputMethodEvent kept(input->preeditString(), input->attributes());
+        kept.setCommitString(Kept(input->commitString(), dropped), input->replacementStart(),
+                             input->replacementLength());
+        QCoreApplication::sendEvent(edit, &kept);
+        Report(dropped);
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) {
+        return QValidator::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool paste = key->matches(QKeySequence::Paste);
+    const bool typed =
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    if (!paste && !typed) {
+        return QValidator::eventFilter(watched, event);
+    }
+    const QString text = paste ? QApplication::clipboard()->text() : key->text();
+    if (IsAcceptable(text)) {
+        return QValidator::eventFilter(watched, event);
+    }
+    QString dropped;
+    const QString kept = Kept(text, dropped);
+    if (paste) {
+        CloseUndoStep(*edit);
+    }
+    if (!kept.isEmpty() || edit->hasSelectedText()) {
+        edit->insert(kept);
+    }
+    if (paste) {
+        CloseUndoStep(*edit);
+    }
+    Report(dropped);
+    return true;
+}
 
 QValidator::State EditValidator::validate(QString& input, int& pos) const {
     if (IsAcceptable(input)) {

@@ -8,6 +8,9 @@ namespace platform {
 // written in that code page), typed or pasted alike. The rest of the text stays: a paste of
 // "Ä Ω €" gives "Ä  €". Each time something is dropped, the edit's window beeps and a tip at
 // the edit names the dropped characters in German, so nothing vanishes without a sign.
+// Installed as the edit's event filter too, it drops them from typed, composed and pasted text
+// before the edit takes it in, so that the edit's undo keeps its steps (the edit forgets them
+// all when a validator changes its text); what comes another way is mended by validate().
 class EditValidator : public QValidator {
     Q_OBJECT
   public:
@@ -18,6 +21,9 @@ class EditValidator : public QValidator {
     // The German sign for these dropped characters, each named once, the invisible ones as
     // escapes ("\u202E").
     static QString DroppedMessage(const QString& dropped);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Report(const QString& dropped) const;

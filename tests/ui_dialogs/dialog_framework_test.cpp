@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -372,3 +373,58 @@ TEST_F(DialogFrameworkTest, AnswererClosesAnUnexpectedWindow) {
 }
 
 }  // namespace
+
+// Dropping a character must not cost the edit its undo history: Ctrl+Z takes back the paste
+// (or the typing) that lost a character, and only that, as it would without the loss.
+TEST_F(DialogFrameworkTest, DroppedCharactersKeepUndo) {
+    TestDlg dlg;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        QLineEdit* name = Edit(dlg, kName);
+        const auto undo = [&] { QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier); };
+        testsupport::TypeText(window, "abc");
+        QApplication::clipboard()->setText(QString::fromUtf8("xΩ"));
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(name->text(), "abcx");
+        undo();
+        EXPECT_EQ(name->text(), "abc");
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(name->text(), "abcx");
+        // Pasted over a selection: the selection goes, the undo brings it back.
+        name->setSelection(1, 2);
+        QTest::keyClick(name, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(name->text(), "axx");
+        EXPECT_EQ(name->cursorPosition(), 2);
+        undo();
+        EXPECT_EQ(name->text(), "abcx");
+        // Typed, and composed by an input method.
+        name->setCursorPosition(4);
+        testsupport::TypeText(window, QString::fromUtf8("Ω"));
+        EXPECT_EQ(name->text(), "abcx");
+        EXPECT_TRUE(name->isUndoAvailable());
+        QInputMethodEvent composed;
+        composed.setCommitString(QString::fromUtf8("čä"));
+        QApplication::sendEvent(name, &composed);
+        EXPECT_EQ(name->text(), QString::fromUtf8("abcxä"));
+        EXPECT_EQ(QToolTip::text(),
+                  QString::fromUtf8("Diese Zeichen können nicht gespeichert werden und wurden "
+                                    "weggelassen: č"));
+        undo();
+        EXPECT_EQ(name->text(), "abcx");
+        undo();
+        EXPECT_EQ(name->text(), "abc");
+
+        // A digits-only edit alike.
+        QLineEdit* count = Edit(dlg, kCount);
+        dlg.GotoDlgCtrl(kCount);
+        testsupport::TypeText(window, "12");
+        QApplication::clipboard()->setText(QString::fromUtf8("Ω5"));
+        QTest::keyClick(count, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(count->text(), "125");
+        QTest::keyClick(count, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(count->text(), "12");
+        QToolTip::hideText();
+        dlg.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+}
