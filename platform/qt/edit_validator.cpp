@@ -58,6 +58,12 @@ void CloseUndoStep(QLineEdit& edit) {
 
 }  // namespace
 
+bool TypesText(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    return modifiers != Qt::ControlModifier &&
+           modifiers != (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
 bool EditValidator::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit == nullptr || edit->isReadOnly() || !edit->isEnabled()) {
@@ -81,8 +87,7 @@ bool EditValidator::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool paste = key->matches(QKeySequence::Paste);
-    const bool typed =
-        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    const bool typed = TypesText(*key);
     if (!paste && !typed) {
         return QValidator::eventFilter(watched, event);
     }

@@ -2,7 +2,14 @@
 
 #include <QValidator>
 
+class QKeyEvent;
+
 namespace platform {
+
+// Whether an edit takes this key's text as typed text: Qt's edits do for every key but those
+// with Ctrl or Ctrl+Shift alone, so also with Alt, Alt+Ctrl (AltGr on Windows) and Meta when
+// no access key or shortcut has claimed the key.
+bool TypesText(const QKeyEvent& key);
 
 // Keeps out of an edit any character that Windows-1252 cannot store (the document files are
 // written in that code page), typed or pasted alike. The rest of the text stays: a paste of

@@ -428,3 +428,43 @@ TEST_F(DialogFrameworkTest, DroppedCharactersKeepUndo) {
     });
     dlg.DoModal();
 }
+
+// The edit takes the text of a key with Alt, Alt+Ctrl (AltGr on Windows) or Meta as typed text
+// when no access key claims it: a digits-only edit must refuse a non-digit there as well, and a
+// text edit drop what it cannot store without losing its undo.
+TEST_F(DialogFrameworkTest, KeysWithModifiersTypeNoNonDigitAndNoUnstorableCharacter) {
+    TestDlg dlg;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        struct Key {
+            Qt::Key key;
+            const char* text;
+            Qt::KeyboardModifiers modifiers;
+        };
+        const Key keys[] = {
+            {Qt::Key_Q, "q", Qt::AltModifier},
+            {Qt::Key_Q, "q", Qt::AltModifier | Qt::ControlModifier},
+            {Qt::Key_twosuperior, "²", Qt::AltModifier | Qt::ControlModifier},
+            {Qt::Key_Q, "q", Qt::MetaModifier},
+            {Qt::Key_unknown, "Ω", Qt::AltModifier | Qt::ControlModifier},
+        };
+        QLineEdit* count = Edit(dlg, kCount);
+        QLineEdit* name = Edit(dlg, kName);
+        dlg.GotoDlgCtrl(kCount);
+        testsupport::TypeText(window, "12");
+        dlg.GotoDlgCtrl(kName);
+        testsupport::TypeText(window, "ab");
+        for (const Key& key : keys) {
+            QTest::sendKeyEvent(QTest::Click, count, key.key, QString::fromUtf8(key.text),
+                                key.modifiers);
+            EXPECT_EQ(count->text(), "12") << key.text << " " << key.modifiers;
+        }
+        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString::fromUtf8("Ω"),
+                            Qt::AltModifier | Qt::ControlModifier);
+        EXPECT_EQ(name->text(), "ab");
+        EXPECT_TRUE(name->isUndoAvailable());
+        QToolTip::hideText();
+        dlg.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+}
