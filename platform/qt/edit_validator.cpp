@@ -5,6 +5,9 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPoint>
 #include <QStringList>
 #include <QToolTip>
@@ -83,7 +86,7 @@ bool EditValidator::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() != QEvent::KeyPress) {
-        return QValidator::eventFilter(watched, event);
+        return OtherWayIn(*edit, event) || QValidator::eventFilter(watched, event);
     }
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool paste = key->matches(QKeySequence::Paste);
@@ -95,19 +98,88 @@ bool EditValidator::eventFilter(QObject* watched, QEvent* event) {
     if (IsAcceptable(text)) {
         return QValidator::eventFilter(watched, event);
     }
+    InsertKept(*edit, text, paste);
+    return true;
+}
+
+bool EditValidator::OtherWayIn(QLineEdit& edit, QEvent* event) {
+    QClipboard* clipboard = QApplication::clipboard();
+    switch (event->type()) {
+        case QEvent::MouseButtonRelease: {
+            // The middle button pastes the selection where it is released (X11).
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::MiddleButton || !clipboard->supportsSelection()) {
+                return false;
+            }
+            const QString text = clipboard->text(QClipboard::Selection);
+            if (IsAcceptable(text)) {
+                return false;
+            }
+            edit.deselect();
+            edit.setCursorPosition(edit.cursorPositionAt(mouse->position().toPoint()));
+            InsertKept(edit, text, true);
+            return true;
+        }
+        case QEvent::ContextMenu: {
+            // The edit's own menu, whose "Einfügen" pastes what can be kept.
+            QMenu* menu = edit.createStandardContextMenu();
+            for (QAction* action : menu->actions()) {
+                // The paste item is the one tied to the edit's paste(); Qt ties it by name.
+                const bool isPaste =
+                    QObject::disconnect(action, SIGNAL(triggered()), &edit, SLOT(paste())) ||
+                    QObject::disconnect(action, &QAction::triggered, &edit, &QLineEdit::paste);
+                if (!isPaste) {
+                    continue;
+                }
+                QObject::connect(action, &QAction::triggered, &edit, [this, &edit] {
+                    const QString text = QApplication::clipboard()->text();
+                    if (IsAcceptable(text)) {
+                        edit.paste();
+                    } else {
+                        InsertKept(edit, text, true);
+                    }
+                });
+            }
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QMimeData* data = drop->mimeData();
+            if (data == nullptr || !data->hasText() || IsAcceptable(data->text())) {
+                return false;
+            }
+            QString dropped;
+            QMimeData kept;
+            kept.setText(Kept(data->text(), dropped));
+            QDropEvent copy(drop->position(), drop->possibleActions(), &kept, drop->buttons(),
+                            drop->modifiers());
+            copy.setDropAction(drop->dropAction());
+            QCoreApplication::sendEvent(&edit, &copy);
+            drop->setDropAction(copy.dropAction());
+            drop->setAccepted(copy.isAccepted());
+            Report(dropped);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void EditValidator::InsertKept(QLineEdit& edit, const QString& text, bool asPaste) const {
     QString dropped;
     const QString kept = Kept(text, dropped);
-    if (paste) {
-        CloseUndoStep(*edit);
+    if (asPaste) {
+        CloseUndoStep(edit);
     }
-    if (!kept.isEmpty() || edit->hasSelectedText()) {
-        edit->insert(kept);
+    if (!kept.isEmpty() || edit.hasSelectedText()) {
+        edit.insert(kept);
     }
-    if (paste) {
-        CloseUndoStep(*edit);
+    if (asPaste) {
+        CloseUndoStep(edit);
     }
     Report(dropped);
-    return true;
 }
 
 QValidator::State EditValidator::validate(QString& input, int& pos) const {

@@ -3,6 +3,7 @@
 #include <QValidator>
 
 class QKeyEvent;
+class QLineEdit;
 
 namespace platform {
 
@@ -17,7 +18,7 @@ bool TypesText(const QKeyEvent& key);
 // the edit names the dropped characters in German, so nothing vanishes without a sign.
 // Installed as the edit's event filter too, it drops them from typed, composed and pasted text
 // before the edit takes it in, so that the edit's undo keeps its steps (the edit forgets them
-// all when a validator changes its text); what comes another way is mended by validate().
+// all when a validator changes its text); validate() mends what comes any other way.
 class EditValidator : public QValidator {
     Q_OBJECT
   public:
@@ -33,6 +34,9 @@ class EditValidator : public QValidator {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Text by the middle button, the edit's menu or a drop.
+    bool OtherWayIn(QLineEdit& edit, QEvent* event);
+    void InsertKept(QLineEdit& edit, const QString& text, bool asPaste) const;
     void Report(const QString& dropped) const;
 };
 

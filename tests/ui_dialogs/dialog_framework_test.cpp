@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolTip>
@@ -423,6 +425,60 @@ TEST_F(DialogFrameworkTest, DroppedCharactersKeepUndo) {
         EXPECT_EQ(count->text(), "125");
         QTest::keyClick(count, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(count->text(), "12");
+        QToolTip::hideText();
+        dlg.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+}
+
+// The other ways in: the edit's own menu ("Einfügen"), a drop, and on X11 the middle button.
+TEST_F(DialogFrameworkTest, MenuDropAndMiddleButtonKeepUndoToo) {
+    TestDlg dlg;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        QLineEdit* name = Edit(dlg, kName);
+        testsupport::TypeText(window, "ab");
+        QApplication::clipboard()->setText(QString::fromUtf8("xΩ"));
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                  name->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(name, &menuKey);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QString pasteKey =
+            QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().endsWith(QLatin1Char('\t') + pasteKey)) {
+                paste = action;
+            }
+        }
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+        EXPECT_EQ(name->text(), "abx");
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(name->text(), "ab");
+
+        QMimeData data;
+        data.setText(QString::fromUtf8("yΩ"));
+        const QPointF end(name->width() - 3, name->height() / 2);  // after the text
+        QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(name, &enter);
+        QDragMoveEvent move(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(name, &move);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(name, &drop);
+        EXPECT_EQ(name->text(), "aby");
+        EXPECT_TRUE(name->isUndoAvailable());
+
+        if (QApplication::clipboard()->supportsSelection()) {
+            name->setText("cd");
+            QApplication::clipboard()->setText(QString::fromUtf8("zΩ"), QClipboard::Selection);
+            QTest::mouseClick(name, Qt::MiddleButton, {}, end.toPoint());
+            EXPECT_EQ(name->text(), "cdz");
+            QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(name->text(), "cd");
+        }
         QToolTip::hideText();
         dlg.EndDialog(IDCANCEL);
     });
