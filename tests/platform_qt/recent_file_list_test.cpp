@@ -220,3 +220,28 @@ TEST(RecentFileList, AbbreviateNameKeepsVolumeFirstFolderAndFileName) {
 }
 
 }  // namespace
+
+// Two files of one name whose whole paths are too wide for the menu: the folders they share at
+// the start give way, so the folder where they part, and the name, stay in view.
+TEST(RecentFileList, LongPathsOfOneNameStayApartWhenShortened) {
+    testsupport::GuiApplication();
+    const QFontMetrics metrics(QApplication::font("QMenu"));
+    const std::string deep = "/home/anna/Dokumente/Projekte/Kunden/Grosskunden/Nord/2026/Quartal";
+    const std::string tail =
+        "/Archiv/Unterlagen/Abrechnung/Auftraege/Endfassung/geprueft/liste.zmr";
+    CRecentFileList list("Recent File List", "File%d", 4);
+    list.Add(Rooted(deep + "-1" + tail));
+    list.Add(Rooted(deep + "-2" + tail));
+    list.Add(Rooted("/kurz/liste.zmr"));
+    for (const int width : {300, 400, 640, 10000}) {
+        const QString a =
+            QString::fromStdString(list.MenuText(1, Rooted("/anderswo"), metrics, width));
+        const QString b =
+            QString::fromStdString(list.MenuText(2, Rooted("/anderswo"), metrics, width));
+        EXPECT_NE(a.mid(3), b.mid(3)) << width;
+        EXPECT_TRUE(a.contains(QStringLiteral("Quartal-2"))) << width << ' ' << a.toStdString();
+        EXPECT_TRUE(b.contains(QStringLiteral("Quartal-1"))) << width << ' ' << b.toStdString();
+        EXPECT_TRUE(a.endsWith(QStringLiteral("liste.zmr"))) << width << ' ' << a.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(a.mid(1)), width) << width;
+    }
+}
