@@ -7,8 +7,8 @@ namespace zmr {
 const char* const kUsage =
     "Aufruf:\n"
     "  zmr show [--json] DATEI\n"
-    "  zmr export --xlsx DATEI TABELLE.xlsx\n"
-    "  zmr export --csv [--delimiter ZEICHEN] [--raw] [--bom] DATEI\n"
+    "  zmr export --xlsx DATEI TABELLE.xlsx|-\n"
+    "  zmr export --csv [--delimiter ZEICHEN] [--raw] [--bom] DATEI [-]\n"
     "  zmr import --xlsx [--keep-valid] [--as-stored] TABELLE.xlsx DATEI\n"
     "  zmr import --csv [--delimiter ZEICHEN] [--encoding KODIERUNG] [--raw] [--keep-valid]\n"
     "             [--as-stored] CSV DATEI\n"
@@ -205,6 +205,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (inv.xlsx && !csvOnly.empty()) {
         return Fail(csvOnly + " gilt nur für --csv.");
+    }
+    // "-" after the document names standard output, where export --csv writes anyway.
+    if (inv.command == Invocation::Command::Export && !inv.xlsx && inv.files.size() == 2 &&
+        inv.files[1] == "-") {
+        inv.files.pop_back();
     }
     const bool two = inv.command == Invocation::Command::Resave ||
                      inv.command == Invocation::Command::Import ||

@@ -233,8 +233,11 @@ int Run(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
         default:
             break;
     }
+    const bool toStandardOutput = invocation.command == Invocation::Command::Export &&
+                                  invocation.xlsx && invocation.files[1] == "-";
     if (invocation.command == Invocation::Command::Resave ||
-        (invocation.command == Invocation::Command::Export && invocation.xlsx)) {
+        (invocation.command == Invocation::Command::Export && invocation.xlsx &&
+         !toStandardOutput)) {
         if (const std::string refused = RefusedSaveTarget(invocation.files[1]); !refused.empty()) {
             Say(errors, refused);
             return kExitFileError;
@@ -262,6 +265,23 @@ int Run(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
         case Invocation::Command::Export:
             if (invocation.xlsx) {
                 std::string reason;
+                if (toStandardOutput) {
+                    // A workbook is bytes, not text: it goes out untouched, terminal or not.
+                    const bool written = WriteXlsxStream(
+                        doc.m_orderTable,
+                        [&](std::string_view bytes) {
+                            out << bytes;
+                            out.FlushIfFull();
+                            return true;
+                        },
+                        reason);
+                    if (!written) {
+                        Say(errors, "Die Tabelle konnte nicht geschrieben werden. " +
+                                        Visible(reason, Layout::Spaces));
+                        return kExitFileError;
+                    }
+                    return Finish(out, errors);
+                }
                 if (!WriteXlsx(doc.m_orderTable, invocation.files[1], reason)) {
                     Say(errors, "Die Datei " + QuotedName(invocation.files[1]) +
                                     " konnte nicht geschrieben werden. " +

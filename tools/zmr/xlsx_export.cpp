@@ -79,8 +79,9 @@ const char* CellText(const std::string& text, std::string& scratch) {
     return scratch.c_str();
 }
 
-// Copies the finished workbook onto the device the replace writes to, checking every count.
-bool CopyFile(const QString& from, QIODevice& device, std::string& reason) {
+// Hands the finished workbook to sink in pieces, checking every count.
+bool CopyFile(const QString& from, const std::function<bool(std::string_view)>& sink,
+              std::string& reason) {
     QFile file(from);
     if (!file.open(QIODevice::ReadOnly)) {
         reason = "Die Arbeitsmappe konnte nicht zwischengespeichert werden.";
@@ -97,20 +98,15 @@ bool CopyFile(const QString& from, QIODevice& device, std::string& reason) {
         if (got == 0) {
             return true;
         }
-        if (device.write(chunk.constData(), got) != got) {
+        if (!sink(std::string_view(chunk.constData(), static_cast<std::size_t>(got)))) {
             reason = "Die Datei konnte nicht vollständig geschrieben werden.";
             return false;
         }
     }
 }
 
-}  // namespace
-
-bool WriteXlsx(const COrderTable& table, const std::string& path, std::string& reason) {
-    platform::SaveTarget target;
-    if (!platform::OpenSaveTarget(platform::ToQt(path), target, reason)) {
-        return false;
-    }
+// Writes the workbook into scratch. False with a German reason.
+bool BuildWorkbook(const COrderTable& table, QTemporaryFile& scratch, std::string& reason) {
     // The sizes decide the zip's form; a text too long for a cell refuses before anything is
     // written.
     std::uint64_t sheetBytes = 0;
@@ -134,7 +130,6 @@ bool WriteXlsx(const COrderTable& table, const std::string& path, std::string& r
         return false;
     }
 
-    QTemporaryFile scratch(QDir::temp().filePath("zmr-XXXXXX.xlsx"));
     if (!scratch.open()) {
         reason = "Die Arbeitsmappe konnte nicht zwischengespeichert werden.";
         return false;
@@ -198,14 +193,42 @@ bool WriteXlsx(const COrderTable& table, const std::string& path, std::string& r
                  lxw_strerror(failed != LXW_NO_ERROR ? failed : closed) + ").";
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool WriteXlsx(const COrderTable& table, const std::string& path, std::string& reason) {
+    platform::SaveTarget target;
+    if (!platform::OpenSaveTarget(platform::ToQt(path), target, reason)) {
+        return false;
+    }
+    QTemporaryFile scratch(QDir::temp().filePath("zmr-XXXXXX.xlsx"));
+    if (!BuildWorkbook(table, scratch, reason)) {
+        return false;
+    }
     const QString finished = scratch.fileName();
     // A file that could only be written in place without a backup is left alone: there is
     // nobody to ask.
     platform::FileFacts written;
     return platform::ReplaceFileContent(
         target,
-        [&](QIODevice& device, std::string& why) { return CopyFile(finished, device, why); },
+        [&](QIODevice& device, std::string& why) {
+            return CopyFile(
+                finished,
+                [&](std::string_view bytes) {
+                    return device.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                           static_cast<qint64>(bytes.size());
+                },
+                why);
+        },
         [](const std::string&) { return false; }, reason, written);
+}
+
+bool WriteXlsxStream(const COrderTable& table,
+                     const std::function<bool(std::string_view bytes)>& sink, std::string& reason) {
+    QTemporaryFile scratch(QDir::temp().filePath("zmr-XXXXXX.xlsx"));
+    return BuildWorkbook(table, scratch, reason) && CopyFile(scratch.fileName(), sink, reason);
 }
 
 }  // namespace zmr

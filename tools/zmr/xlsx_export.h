@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "model/order_table.h"
 
@@ -18,5 +20,10 @@ inline constexpr std::size_t kMaxXlsxCellCharacters = 32767;
 // a German reason (naming the order when one of its texts does not fit a cell); nothing is then
 // written.
 bool WriteXlsx(const COrderTable& table, const std::string& path, std::string& reason);
+
+// Writes the workbook as a stream of bytes (standard output), through sink in pieces. False
+// with a German reason; a sink that fails stops the writing.
+bool WriteXlsxStream(const COrderTable& table,
+                     const std::function<bool(std::string_view bytes)>& sink, std::string& reason);
 
 }  // namespace zmr

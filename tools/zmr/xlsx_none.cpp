@@ -13,6 +13,12 @@ bool WriteXlsx(const COrderTable&, const std::string&, std::string& reason) {
     return false;
 }
 
+bool WriteXlsxStream(const COrderTable&, const std::function<bool(std::string_view)>&,
+                     std::string& reason) {
+    reason = kNotBuilt;
+    return false;
+}
+
 ImportResult ImportXlsx(std::string_view, const ImportOptions&, COrderTable&, const RefusalSink&) {
     ImportResult result;
     result.error = kNotBuilt;
