@@ -20,6 +20,13 @@ using zmr::ImportJson;
 using zmr::ImportResult;
 
 // One order of show --json, with fields replaced or added (changes: ',"key":value' pairs).
+// GCC 12 at -O3 takes std::string's copy of a short literal, assigned or put in front, for
+// an overlapping one (-Wrestrict; GCC bugs 105329 and 105651): a false positive, silenced here
+// only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string Order(const std::string& changes = {}) {
     QJsonObject order =
         QJsonDocument::fromJson(R"({"id":4,"kind":"internal","title":"Dach","costCentre":"K1",)"
@@ -35,6 +42,9 @@ std::string Order(const std::string& changes = {}) {
     }
     return QJsonDocument(order).toJson(QJsonDocument::Compact).toStdString();
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 std::string Orders(const std::string& orders) {
     return R"({"orders":[)" + orders +
