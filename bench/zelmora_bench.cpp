@@ -64,6 +64,11 @@ struct Startup {
     double qtWidgets = -1;  // the minimal window with the program's kinds of widgets
 };
 
+// The step between the IDs of `orders` orders spread over every ID a document may hold.
+std::int32_t SpreadStride(std::int32_t orders) {
+    return std::max<std::int32_t>(1, (COrderTable::kMaxOrderId + 1) / orders);
+}
+
 int Reps(std::int32_t orders, bool smoke) {
     if (smoke) {
         return 1;
@@ -106,11 +111,12 @@ int RssChild(const std::string& path) {
     return 0;
 }
 
-// Child mode: the floor of an open in a fresh process, reading the file and walking it.
-int FloorChild(const std::string& path) {
+// Child mode: the floor of an open in a fresh process, reading the file and decoding it;
+// stored, the decoded orders are kept as the table keeps them.
+int FloorChild(const std::string& path, bool store) {
     const auto start = bench::Clock::now();
     const std::vector<char> bytes = bench::ReadFileBytes(path);
-    const std::int64_t fold = bench::WalkRecords(bytes);
+    const std::int64_t fold = store ? bench::DecodeAndStore(bytes) : bench::WalkRecords(bytes);
     std::printf("%.6f\n", bench::SecondsSince(start));
     return fold < 0 ? 1 : 0;
 }
@@ -592,12 +598,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 }  // namespace
 
-// Writes one generated document, for looking at it in the program.
-int WriteDocument(const std::string& path, std::int32_t orders) {
+// Writes one generated document, for looking at it in the program; spread, its IDs lie evenly
+// over the whole range an ID may take.
+int WriteDocument(const std::string& path, std::int32_t orders, bool spread) {
     platform::RecordingServices quiet;
     platform::ScopedServices scoped(quiet);
     CZelmoraDoc doc;
-    bench::GenerateOrders(orders, kSeed, doc.m_orderTable);
+    bench::GenerateOrders(orders, kSeed, doc.m_orderTable, spread ? SpreadStride(orders) : 1);
     return doc.OnSaveDocument(path) ? 0 : 1;
 }
 
@@ -606,7 +613,10 @@ int main(int argc, char** argv) {
         return RssChild(argv[2]);
     }
     if (argc == 3 && std::strcmp(argv[1], "--floor-child") == 0) {
-        return FloorChild(argv[2]);
+        return FloorChild(argv[2], false);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--store-floor-child") == 0) {
+        return FloorChild(argv[2], true);
     }
     if (argc == 3 && std::strcmp(argv[1], "--open-child") == 0) {
         return OpenChild(argv[2]);
@@ -621,14 +631,17 @@ int main(int argc, char** argv) {
         const bench::WindowSystem windowSystem;
         return bench::ViewRssChild(argv[2]);
     }
-    if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
-        return WriteDocument(argv[2], static_cast<std::int32_t>(std::atol(argv[3])));
+    if (argc == 4 &&
+        (std::strcmp(argv[1], "--write") == 0 || std::strcmp(argv[1], "--write-spread") == 0)) {
+        const auto orders = static_cast<std::int32_t>(std::atol(argv[3]));
+        return orders > 0 ? WriteDocument(argv[2], orders, argv[1][7] == '-') : 2;
     }
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: zelmora_bench [--smoke | --sizes N,N,...]\n"
-                     "       zelmora_bench --write FILE.zmr ORDERS\n");
+                     "       zelmora_bench --write FILE.zmr ORDERS\n"
+                     "       zelmora_bench --write-spread FILE.zmr ORDERS\n");
         return 2;
     }
     QTemporaryDir dir;
