@@ -1,17 +1,45 @@
 #include "bench/child_process.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "bench/timing.h"
 
+extern char** environ;
+
 namespace bench {
 
+namespace {
+
+// This process's environment with the extra entries in place of those of the same name.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra) {
+    std::vector<std::string> entries;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& x : extra) {
+            replaced = replaced || x.compare(0, name.size(), name) == 0;
+        }
+        if (!replaced) {
+            entries.push_back(entry);
+        }
+    }
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    return entries;
+}
+
+}  // namespace
+
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     const std::vector<std::string>& extraEnvironment) {
+                     const std::vector<std::string>& extraEnvironment, bool discardOutput) {
     ChildResult result;
     int out[2];
     if (::pipe(out) != 0) {
@@ -24,22 +52,33 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    std::vector<std::string> envStore = extraEnvironment;
+    std::vector<std::string> envStore = ChildEnvironment(extraEnvironment);
+    std::vector<char*> envp;
+    for (auto& e : envStore) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+
+    // Spawned, not forked: a forked copy of this process would count its memory as the
+    // child's peak.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (discardOutput) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    }
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
 
     const auto start = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        for (auto& e : envStore) {
-            ::putenv(e.data());
-        }
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
+    result.startedAt = std::chrono::duration<double>(start.time_since_epoch()).count();
+    pid_t pid = -1;
+    const int spawned =
+        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
-    if (pid < 0) {
+    if (spawned != 0) {
         ::close(out[0]);
         return result;
     }
@@ -50,8 +89,10 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     }
     ::close(out[0]);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
     result.seconds = SecondsSince(start);
+    result.peakKb = usage.ru_maxrss;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

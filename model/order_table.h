@@ -64,7 +64,10 @@ class COrderTable {
     void ForEachOrderAscending(Visit&& visit) const;
     template <typename Visit>
     void ForEachOrderDescending(Visit&& visit) const;
-    // The same by descending ID as views into the table, valid during the visit only.
+    // The same by ascending or descending ID as views into the table, valid during the visit
+    // only.
+    template <typename Visit>
+    void ForEachOrderViewAscending(Visit&& visit) const;
     template <typename Visit>
     void ForEachOrderViewDescending(Visit&& visit) const;
     // Only the orders added as external, by descending ID, as views: the others' records are
@@ -260,6 +263,13 @@ void COrderTable::ForEachOrderDescending(Visit&& visit) const {
     ForEachRecordDescending([&](std::int32_t id, const Record& record, std::uint8_t state) {
         CopyOut(ViewOf(id, record, state), KindOf(state), data, true);
         visit(static_cast<const OrderData&>(data));
+    });
+}
+
+template <typename Visit>
+void COrderTable::ForEachOrderViewAscending(Visit&& visit) const {
+    ForEachRecordAscending([&](std::int32_t id, const Record& record, std::uint8_t state) {
+        visit(static_cast<const OrderView&>(ViewOf(id, record, state)));
     });
 }
 

@@ -85,7 +85,7 @@ PlainText ScanPlain(std::string_view text) {
 // or until the record they were filled from changes.
 class RowCells {
   public:
-    void Fill(const OrderData& data) {
+    void Fill(const OrderView& data) {
         Number(0, data.id);
         Text(1, data.title);
         Text(2, data.costCentre);
@@ -174,7 +174,8 @@ void WriteTable(const COrderTable& table, BufferedWriter& out) {
     cells.FillHeadings();
     std::array<std::size_t, kColumns> widths = cells.width;
     std::size_t count = 0;
-    table.ForEachOrderAscending([&](const OrderData& data) {
+    // Views into the table: the texts are not copied, in either pass.
+    table.ForEachOrderViewAscending([&](const OrderView& data) {
         cells.Fill(data);
         for (std::size_t c = 0; c < kColumns; ++c) {
             widths[c] = std::max(widths[c], cells.width[c]);
@@ -183,7 +184,7 @@ void WriteTable(const COrderTable& table, BufferedWriter& out) {
     });
     cells.FillHeadings();
     WriteRow(cells, widths, out);
-    table.ForEachOrderAscending([&](const OrderData& data) {
+    table.ForEachOrderViewAscending([&](const OrderView& data) {
         cells.Fill(data);
         WriteRow(cells, widths, out);
     });
