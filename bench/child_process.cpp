@@ -1,14 +1,16 @@
 #include "bench/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "bench/timing.h"
 
@@ -36,10 +38,26 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra)
     return entries;
 }
 
+// VmHWM of a running process, in kB; -1 once it is gone.
+long PeakKb(const std::string& statusFile) {
+    std::ifstream status(statusFile);
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            long kb = -1;
+            status >> kb;
+            return kb;
+        }
+        status.ignore(4096, '\n');
+    }
+    return -1;
+}
+
 }  // namespace
 
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     const std::vector<std::string>& extraEnvironment, bool discardOutput) {
+                     const std::vector<std::string>& extraEnvironment, bool discardOutput,
+                     bool watchPeak) {
     ChildResult result;
     int out[2];
     if (::pipe(out) != 0) {
@@ -59,8 +77,6 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     }
     envp.push_back(nullptr);
 
-    // Spawned, not forked: a forked copy of this process would count its memory as the
-    // child's peak.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (discardOutput) {
@@ -83,16 +99,36 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
         return result;
     }
     char chunk[4096];
+    int status = 0;
+    bool exited = false;
+    if (watchPeak) {
+        const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
+        pollfd wait{out[0], POLLIN, 0};
+        bool open = true;
+        while (!exited) {
+            if (open && ::poll(&wait, 1, 1) > 0) {
+                const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+                if (n > 0) {
+                    result.output.append(chunk, static_cast<std::size_t>(n));
+                } else {
+                    open = false;
+                }
+            } else if (!open) {
+                ::usleep(1000);
+            }
+            result.peakKb = std::max(result.peakKb, PeakKb(statusFile));
+            exited = ::waitpid(pid, &status, WNOHANG) == pid;
+        }
+    }
     ssize_t n = 0;
     while ((n = ::read(out[0], chunk, sizeof chunk)) > 0) {
         result.output.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(out[0]);
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    if (!exited) {
+        ::waitpid(pid, &status, 0);
+    }
     result.seconds = SecondsSince(start);
-    result.peakKb = usage.ru_maxrss;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

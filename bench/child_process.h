@@ -13,12 +13,13 @@ struct ChildResult {
     double startedAt = 0;  // the steady clock's time when the child was started, seconds
 };
 
-// Runs program with args (fork + exec), capturing standard output, or sending it to /dev/null
-// when discarded; extra environment entries ("NAME=value") are added to the child's
-// environment.
+// Runs program with args, capturing standard output, or sending it to /dev/null when
+// discarded; extra environment entries ("NAME=value") are added to the child's environment.
+// Watched, the child's peak resident memory is read from the system every millisecond while it
+// runs (what it reports of itself at its end would include this process's peak).
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
                      const std::vector<std::string>& extraEnvironment = {},
-                     bool discardOutput = false);
+                     bool discardOutput = false, bool watchPeak = false);
 
 // Path of the running executable.
 std::string SelfPath();

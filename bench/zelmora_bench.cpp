@@ -510,7 +510,7 @@ bool RunSpread(std::int32_t orders, const QString& dir, Spread& s) {
     }
     const std::string tool = ProbePath("zmr");
     if (::access(tool.c_str(), X_OK) == 0) {
-        const bench::ChildResult shown = bench::RunChild(tool, {"show", zmr}, {}, true);
+        const bench::ChildResult shown = bench::RunChild(tool, {"show", zmr}, {}, true, true);
         if (shown.exitCode == 0) {
             s.showMb = static_cast<double>(shown.peakKb) * 1024 / 1e6;
         }
@@ -518,9 +518,9 @@ bool RunSpread(std::int32_t orders, const QString& dir, Spread& s) {
     if (bench::ViewAvailable()) {
         const std::vector<std::string> env = WindowEnvironment(dir.toStdString());
         const bench::ChildResult window =
-            bench::RunChild(ProbePath("zelmora_startup_app"), {zmr}, env, true);
+            bench::RunChild(ProbePath("zelmora_startup_app"), {zmr}, env, true, true);
         const bench::ChildResult empty =
-            bench::RunChild(ProbePath("zelmora_startup_app"), {}, env, true);
+            bench::RunChild(ProbePath("zelmora_startup_app"), {}, env, true, true);
         if (window.exitCode == 0 && empty.exitCode == 0) {
             s.windowMb = static_cast<double>(window.peakKb) * 1024 / 1e6;
             s.emptyWindowMb = static_cast<double>(empty.peakKb) * 1024 / 1e6;

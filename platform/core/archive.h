@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/archive_writer.h"
 #include "platform/core/cp1252.h"
 
 class QIODevice;
@@ -48,7 +50,8 @@ class CArchive {
     enum Mode { store, load };
 
     CArchive(QIODevice& device, Mode mode);
-    ~CArchive() = default;
+    // Waits for a write still under way.
+    ~CArchive();
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
 
@@ -104,7 +107,7 @@ class CArchive {
             if (bytes + kEncodeSlack > buffer.size()) {
                 return nullptr;
             }
-            Flush();
+            PassOn();
         }
         return buffer.data() + pos;
     }
@@ -143,6 +146,12 @@ class CArchive {
     void ReadBytes(char* data, std::size_t size);
 
   private:
+    // Store: hands the full buffer on, to the background writer where there is one (and goes
+    // on in the spare buffer), else to the device at once; raises writeFailed as Flush does,
+    // for this write or the one before.
+    void PassOn();
+    // Store: waits for the background write under way; raises writeFailed if it fell short.
+    void FinishPending();
     CArchive& WriteInt32(std::int32_t value);
     void Fill();
     std::uint8_t ReadByte();
@@ -160,6 +169,10 @@ class CArchive {
     std::size_t pos = 0;  // load: next byte to hand out; store: bytes buffered
     std::size_t end = 0;  // load: bytes in the buffer
     std::string scratch;  // store: the code-page form of the text being written
+    // Store on a file: the buffer being written in the background while the other one fills.
+    std::vector<char> spare;
+    std::unique_ptr<BackgroundWriter> writer;
+    bool pending = false;
 };
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryFile>
 
 #include <string>
 #include <vector>
@@ -66,7 +68,7 @@ TEST(ArchiveBuffer, PrefixFollowsTheCodePageLengthNotTheUtf8One) {
 
 TEST(ArchiveBuffer, TextsAcrossManyBufferFillsComeBackInOrder) {
     // Lengths chosen so that texts end at many positions relative to the reading buffer (64 KiB)
-    // and the writing one (256 KiB), each filled several times.
+    // and the writing one, each filled several times.
     std::vector<std::string> texts;
     std::size_t expectedSize = 0;
     for (std::size_t i = 0; i < 12000; ++i) {
@@ -78,6 +80,47 @@ TEST(ArchiveBuffer, TextsAcrossManyBufferFillsComeBackInOrder) {
     const QByteArray bytes = Stored(texts);
     EXPECT_EQ(static_cast<std::size_t>(bytes.size()), expectedSize);
     EXPECT_EQ(Loaded(bytes, texts.size()), texts);
+}
+
+// On a file the buffers are written in the background while the next one fills: the bytes are
+// the same as in memory, in order, and a write that falls short still fails the store.
+TEST(ArchiveBuffer, AFileTakesTheSameBytesAndAShortWriteFails) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 20000; ++i) {
+        texts.push_back(Repeat("Prüfung €", i % 61) + std::string(i % 5, 'y'));
+    }
+    std::size_t reached = 0;
+    const auto store = [&](QIODevice& device) {
+        CArchive ar(device, CArchive::store);
+        for (reached = 0; reached < texts.size(); ++reached) {
+            ar << static_cast<std::int32_t>(reached) << texts[reached];
+        }
+        ar.Flush();
+    };
+    QBuffer memory;
+    memory.open(QIODevice::WriteOnly);
+    store(memory);
+    ASSERT_GT(memory.data().size(), 4 * 1024 * 1024);
+
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    store(file);
+    file.close();
+    ASSERT_TRUE(file.open());
+    EXPECT_TRUE(file.readAll() == memory.data());
+
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    try {
+        store(full);
+        ADD_FAILURE() << "a store on a full device succeeded";
+    } catch (const platform::CArchiveException& e) {
+        EXPECT_EQ(e.GetCause(), platform::CArchiveException::writeFailed);
+        // Within a buffer or two of the first write, not only at the end.
+        EXPECT_LT(reached, texts.size() / 2);
+    }
 }
 
 TEST(ArchiveBuffer, DecodingAppendsToWhatIsThere) {
