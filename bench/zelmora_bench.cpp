@@ -25,6 +25,7 @@
 #include "bench/timing.h"
 #include "bench/view_figures.h"
 #include "document/zelmora_doc.h"
+#include "platform/core/large_blocks.h"
 #include "platform/core/services.h"
 
 namespace {
@@ -149,8 +150,9 @@ int RssChild(const std::string& path) {
     }
     const std::int64_t after = bench::ResidentBytes();
     const std::int32_t orders = doc->m_orderTable.OrderCount();
-    // What a New leaves of the dropped document.
+    // What a New leaves of the dropped document, once its blocks are back with the system.
     doc->OnNewDocument();
+    platform::WaitForReleasedMemory();
     const std::int64_t emptied = bench::ResidentBytes();
     std::printf("%.1f %.1f %.1f\n", orders > 0 ? static_cast<double>(after - before) / orders : 0.0,
                 orders > 0 ? static_cast<double>(emptied - before) / orders : 0.0, after / 1e6);
@@ -355,6 +357,7 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
         [&] {
             opened = opened && bench::TableChecksum(doc->m_orderTable) == checksum;
             doc.reset();
+            platform::WaitForReleasedMemory();
         });
     if (!opened || !recorder.messages.empty()) {
         return Fail("open did not give back the orders written");
@@ -429,7 +432,11 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
         doc = std::make_unique<CZelmoraDoc>();
         doc->OnOpenDocument(zmr);
     };
-    auto DropDoc = [&] { doc.reset(); };
+    // Out of the clock, and the memory back before the next run.
+    auto DropDoc = [&] {
+        doc.reset();
+        platform::WaitForReleasedMemory();
+    };
     f.reset = bench::Runs(
         reps, OpenDoc, [&] { doc->OnNewDocument(); }, DropDoc);
     f.purge = bench::Runs(

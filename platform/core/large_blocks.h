@@ -22,4 +22,8 @@ LargeBlock AllocateLargeBlock(std::size_t size);
 // Hands memory that the heap holds free back to the system, where the C library can.
 void ReleaseFreedMemory();
 
+// Large blocks go back to the system a moment after they are freed, on a thread of their own;
+// this waits until all freed so far are back (for measuring what is left).
+void WaitForReleasedMemory();
+
 }  // namespace platform

@@ -1,12 +1,19 @@
 #include "platform/core/large_blocks.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -17,13 +24,108 @@ namespace {
 // from the heap.
 constexpr std::size_t kMappedFrom = 64 * 1024;
 
+// From this size on a freed block is given back on a thread of its own: unmapping the small
+// pages of ten million orders (some 190 000 of them) takes the kernel a tenth of a second or
+// two, which New and closing the window need not wait for.
+constexpr std::size_t kReleasedLaterFrom = 1024 * 1024;
+
+class Releaser {
+  public:
+    Releaser() = default;
+    ~Releaser() {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        if (thread.joinable()) {
+            // A forked child has no such thread: it leaves the rest to its end.
+            if (owner == ::getpid()) {
+                thread.join();
+            } else {
+                thread.detach();
+            }
+        }
+        gone = true;
+    }
+    Releaser(const Releaser&) = delete;
+    Releaser& operator=(const Releaser&) = delete;
+
+    void Release(void* block, std::size_t size) {
+        {
+            const std::lock_guard lock(mutex);
+            if (!stop && (!thread.joinable() || owner == ::getpid())) {
+                if (!thread.joinable()) {
+                    owner = ::getpid();
+                    thread = std::thread([this] { Run(); });
+                }
+                queue.emplace_back(block, size);
+                changed.notify_all();
+                return;
+            }
+        }
+        ::munmap(block, size);
+    }
+
+    void WaitIdle() {
+        std::unique_lock lock(mutex);
+        if (owner == ::getpid()) {
+            changed.wait(lock, [this] { return queue.empty() && !busy; });
+        }
+    }
+
+    static inline std::atomic<bool> gone{false};
+
+  private:
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stop || !queue.empty(); });
+            if (queue.empty()) {
+                return;
+            }
+            std::vector<std::pair<void*, std::size_t>> taken;
+            taken.swap(queue);
+            busy = true;
+            lock.unlock();
+            for (const auto& [block, size] : taken) {
+                ::munmap(block, size);
+            }
+            lock.lock();
+            busy = false;
+            changed.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<void*, std::size_t>> queue;
+    bool busy = false;
+    bool stop = false;
+    pid_t owner = 0;
+    std::thread thread;
+};
+
+Releaser& TheReleaser() {
+    static Releaser releaser;
+    return releaser;
+}
+
 }  // namespace
 
 void FreeLargeBlock::operator()(char* block) const {
-    if (mapped != 0) {
-        ::munmap(block, mapped);
-    } else {
+    if (mapped == 0) {
         std::free(block);
+    } else if (mapped >= kReleasedLaterFrom && !Releaser::gone) {
+        TheReleaser().Release(block, mapped);
+    } else {
+        ::munmap(block, mapped);
+    }
+}
+
+void WaitForReleasedMemory() {
+    if (!Releaser::gone) {
+        TheReleaser().WaitIdle();
     }
 }
 

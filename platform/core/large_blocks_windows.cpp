@@ -33,7 +33,9 @@ LargeBlock AllocateLargeBlock(std::size_t size) {
     return LargeBlock(static_cast<char*>(block));
 }
 
-// The heap gives large freed blocks back to the system by itself.
+// The heap gives large freed blocks back to the system by itself, at once.
 void ReleaseFreedMemory() {}
+
+void WaitForReleasedMemory() {}
 
 }  // namespace platform

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/order_table.h"
+#include "platform/core/large_blocks.h"
 #include "platform/core/services.h"
 
 namespace {
@@ -56,6 +58,25 @@ TEST(OrderTableMemory, OrdersSpreadOverTheIdRangeTakeLittle) {
     EXPECT_TRUE(table.IsFree(ids[1] - 1));
     EXPECT_TRUE(table.IsFree(ids[1] + 1));
     EXPECT_EQ(table.LowestFreeId(), 0);
+}
+
+// A dropped table's blocks go back to the system (on a thread of their own, so the wait).
+TEST(OrderTableMemory, ADroppedTableGivesItsMemoryBack) {
+    platform::RecordingServices services;
+    platform::ScopedServices scope{services};
+    const std::int64_t before = ResidentBytes();
+    if (before < 0) {
+        GTEST_SKIP() << "no resident size on this system";
+    }
+    auto table = std::make_unique<COrderTable>();
+    for (std::int32_t id = 0; id < 300000; ++id) {
+        table->AddInternal(id, "Heizung im dritten Stock prüfen", "Technik", 2, 9);
+    }
+    const std::int64_t grown = ResidentBytes() - before;
+    EXPECT_GT(grown, std::int64_t{16} << 20);
+    table.reset();
+    platform::WaitForReleasedMemory();
+    EXPECT_LT(ResidentBytes() - before, grown / 4);
 }
 
 }  // namespace
