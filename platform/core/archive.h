@@ -98,6 +98,9 @@ class CArchive {
 
     // Hands every buffered byte to the device; raises writeFailed on a short write.
     void Flush();
+    // Loading: the bytes read from the device but not yet handed out, so that the device's
+    // position less these is how far the reading has come.
+    std::size_t BufferedUnread() const { return end - pos; }
 
     // Load: bytes that come before those still on the device, read ahead of the open (the
     // device stands where they end).

@@ -12,6 +12,7 @@
 #include "platform/core/file_replace.h"
 #include "platform/core/qt_text.h"
 #include "platform/core/services.h"
+#include "platform/core/utf8_text.h"
 
 namespace platform {
 
@@ -76,9 +77,14 @@ bool CDocument::WriteTo(QIODevice& device, std::string& reason) {
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
-    const QString qpath = ToQt(path);
     const std::string failure =
-        "Die Datei „" + FileNameOf(path) + "“ konnte nicht geöffnet werden.";
+        "Die Datei „" + NameInMessages(path) + "“ konnte nicht geöffnet werden.";
+    // Qt would read the name with replacement characters: another file, or none.
+    if (!IsUtf8(path)) {
+        Report(failure + "\n" + kNameNotUtf8);
+        return false;
+    }
+    const QString qpath = ToQt(path);
     QFile file(qpath);
     // Only regular files: opening a named pipe would wait for a writer for ever, and a device
     // reports size 0 whatever it holds.
@@ -115,7 +121,11 @@ bool CDocument::OnOpenDocument(const std::string& path) {
 
 bool CDocument::OnSaveDocument(const std::string& path) {
     const std::string failure =
-        "Die Datei „" + FileNameOf(path) + "“ konnte nicht gespeichert werden.";
+        "Die Datei „" + NameInMessages(path) + "“ konnte nicht gespeichert werden.";
+    if (!IsUtf8(path)) {
+        Report(failure + "\n" + kNameNotUtf8);
+        return false;
+    }
     SaveTarget target;
     std::string reason;
     if (!ResolveSaveTarget(ToQt(path), target, reason)) {
@@ -147,12 +157,23 @@ bool CDocument::ConfirmOverwriteOfChangedFile(const std::string& target) {
         return true;
     }
     const std::string question =
-        "Die Datei „" + FileNameOf(pathName) +
+        "Die Datei „" + NameInMessages(namesAsGiven ? target : pathName) +
         "“ wurde geändert, seit sie hier geöffnet oder gespeichert wurde (von einem anderen "
         "Fenster oder Programm).\nSoll sie trotzdem überschrieben werden? Die Änderungen dort "
         "gingen verloren.";
     return Services().MessageBox({question, AppName(), MessageIcon::Warning, MessageButtons::YesNo,
                                   DialogOwner()}) == IDYES;
+}
+
+std::string CDocument::NameInMessages(const std::string& path) const {
+    if (IsUtf8(path)) {
+        return namesAsGiven ? path : FileNameOf(path);
+    }
+    if (namesAsGiven) {
+        return ShownUtf8(path);
+    }
+    const std::size_t slash = path.find_last_of("/\\");
+    return ShownUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 void CDocument::SetModifiedFlag(bool value) {

@@ -82,6 +82,9 @@ class CDocument : public CCmdTarget {
 
     // The reason of the last failed open or save, for callers without a window.
     const std::string& LastError() const { return lastError; }
+    // Messages name a file by its name alone (the window) or by the path as given to the
+    // document (a command line, where the user typed that path).
+    void SetNamesAsGiven(bool value) { namesAsGiven = value; }
 
   protected:
     // The window that dialogs of this document belong to; null without a host.
@@ -94,6 +97,7 @@ class CDocument : public CCmdTarget {
     // Before a save over the document's own file: asks when someone else changed the file
     // since this document opened or saved it; true to go on.
     bool ConfirmOverwriteOfChangedFile(const std::string& target);
+    std::string NameInMessages(const std::string& path) const;
 
     std::string pathName;
     std::string title;
@@ -102,6 +106,7 @@ class CDocument : public CCmdTarget {
     std::string fileFilter;
     std::string defaultExtension;
     std::string lastError;
+    bool namesAsGiven = false;
     // The document's file as this document last read or wrote it.
     FileFacts diskFacts;
     // The file the last successful OnSaveDocument wrote.

@@ -239,6 +239,13 @@ bool WriteInPlace(const SaveTarget& target, const ContentWriter& write, std::str
 }  // namespace
 
 bool ResolveSaveTarget(const QString& path, SaveTarget& target, std::string& reason) {
+    // The system's own links to open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N)
+    // name "pipe:[…]" or "socket:[…]" when read, a file that does not exist; only the look-up
+    // through them finds what they stand for.
+    if (const FileFacts whole = FactsOfPath(path); whole.exists && !whole.regular) {
+        reason = SaveFailureReason(path);
+        return false;
+    }
     // Followed by hand rather than through the canonical path, so that a link to a file that
     // does not exist yet still leads to where that file will be.
     QString current = QFileInfo(path).absoluteFilePath();
