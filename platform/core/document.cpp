@@ -11,6 +11,7 @@
 #include "platform/core/file_reasons.h"
 #include "platform/core/file_replace.h"
 #include "platform/core/qt_text.h"
+#include "platform/core/save_leftovers.h"
 #include "platform/core/services.h"
 #include "platform/core/utf8_text.h"
 
@@ -43,6 +44,7 @@ bool CDocument::OnNewDocument() {
     DeleteContents();
     pathName.clear();
     diskFacts = FileFacts();
+    diskPlace.clear();
     SetTitle(kUntitled);
     SetModifiedFlag(false);
     return true;
@@ -93,12 +95,22 @@ bool CDocument::OnOpenDocument(const std::string& path) {
         Report(failure + "\n" + OpenFailureReason(qpath));
         return false;
     }
-    // The version read, so that a later save notices when someone else changed the file.
+    // The version read and where it lies, so that a later save notices when someone else
+    // changed the file or the name now leads elsewhere.
     const FileFacts opened = FactsOfHandle(file.handle());
+    const QString place = PlaceOfHandle(file.handle(), qpath);
+    // An in-place save that did not finish: the file says so, and where the old content is.
+    if (IsUnfinishedSave(file.peek(UnfinishedSaveMark().size()))) {
+        Report(failure + "\n" + UnfinishedSaveReason(qpath));
+        return false;
+    }
+    const std::string leftovers = LeftoversNote(qpath);
     if (file.size() == 0) {
         // Nothing to read: an empty document, never the orders of the one before.
         const bool ready = OnNewDocument();
         diskFacts = opened;
+        diskPlace = place.toStdString();
+        ReportLeftovers(path, leftovers);
         return ready;
     }
     DeleteContents();
@@ -111,12 +123,22 @@ bool CDocument::OnOpenDocument(const std::string& path) {
         ahead.clear();
     }
     if (!ReadFrom(file, reason, std::move(ahead))) {
-        Report(failure + "\n" + reason);
+        // A damaged file beside a backup of an interrupted save: where the old content is.
+        Report(failure + "\n" + reason + (leftovers.empty() ? "" : "\n" + leftovers));
         return false;
     }
     diskFacts = opened;
+    diskPlace = place.toStdString();
     SetModifiedFlag(false);
+    ReportLeftovers(path, leftovers);
     return true;
+}
+
+void CDocument::ReportLeftovers(const std::string& path, const std::string& leftovers) {
+    if (!leftovers.empty()) {
+        Services().MessageBox({"„" + NameInMessages(path) + "“: " + leftovers, AppName(),
+                               MessageIcon::Warning, MessageButtons::Ok, DialogOwner()});
+    }
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
@@ -128,39 +150,56 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     }
     SaveTarget target;
     std::string reason;
-    if (!ResolveSaveTarget(ToQt(path), target, reason)) {
+    if (!OpenSaveTarget(ToQt(path), target, reason)) {
         Report(failure + "\n" + reason);
         return false;
     }
-    if (!ConfirmSave(path)) {
+    if (!ConfirmOverwriteOfChangedFile(path, target) || !ConfirmSave(path)) {
         lastError = failure;
         return false;
     }
     const auto write = [this](QIODevice& device, std::string& why) { return WriteTo(device, why); };
-    if (!ReplaceFileContent(target, write, reason)) {
-        Report(failure + "\n" + reason);
+    const auto ask = [this](const std::string& question) {
+        return Services().MessageBox({question, AppName(), MessageIcon::Warning,
+                                      MessageButtons::YesNo, DialogOwner()}) == IDYES;
+    };
+    FileFacts written;
+    if (!ReplaceFileContent(target, write, ask, reason, written)) {
+        if (reason.empty()) {
+            lastError = failure;  // asked, and the answer was no
+        } else {
+            Report(failure + "\n" + reason);
+        }
         return false;
     }
-    savedFacts = FactsOfPath(target.path);
+    savedFacts = written;
+    savedPlace = target.path.toStdString();
     SetModifiedFlag(false);
     return true;
 }
 
-bool CDocument::ConfirmOverwriteOfChangedFile(const std::string& target) {
-    if (pathName.empty() || !diskFacts.exists ||
-        QFileInfo(ToQt(target)).absoluteFilePath().toStdString() != pathName) {
+bool CDocument::ConfirmOverwriteOfChangedFile(const std::string& path, const SaveTarget& target) {
+    if (pathName.empty() || !diskFacts.exists || target.name.toStdString() != pathName) {
         return true;
     }
-    // A file that is gone loses nothing when it is written again.
-    const FileFacts now = FactsOfPath(ToQt(pathName));
-    if (!now.exists || SameVersion(now, diskFacts)) {
+    const bool samePlace = target.path.toStdString() == diskPlace;
+    // A file that is gone loses nothing when it is written again where it was.
+    if ((!target.facts.exists && samePlace) ||
+        (target.facts.exists && samePlace && SameVersion(target.facts, diskFacts))) {
         return true;
     }
-    const std::string question =
-        "Die Datei „" + NameInMessages(namesAsGiven ? target : pathName) +
-        "“ wurde geändert, seit sie hier geöffnet oder gespeichert wurde (von einem anderen "
-        "Fenster oder Programm).\nSoll sie trotzdem überschrieben werden? Die Änderungen dort "
-        "gingen verloren.";
+    std::string question = "Die Datei „" + NameInMessages(namesAsGiven ? path : pathName) +
+                           "“ wurde geändert, seit sie hier geöffnet oder gespeichert wurde (von "
+                           "einem anderen Fenster oder Programm).";
+    if (!samePlace) {
+        question += " Der Name führt jetzt an einen anderen Ort: „" + target.path.toStdString() +
+                    "“ (bisher „" + diskPlace + "“).";
+    }
+    if (target.facts.exists && target.facts.owner != diskFacts.owner) {
+        question += " Die Datei dort gehört jetzt dem Benutzer „" + UserName(target.facts.owner) +
+                    "“ (bisher „" + UserName(diskFacts.owner) + "“).";
+    }
+    question += "\nSoll sie trotzdem überschrieben werden? Die Änderungen dort gingen verloren.";
     return Services().MessageBox({question, AppName(), MessageIcon::Warning, MessageButtons::YesNo,
                                   DialogOwner()}) == IDYES;
 }
@@ -242,12 +281,13 @@ bool CDocument::DoSave(const std::string& path, bool replace) {
         }
         target = *chosen;
     }
-    if (!ConfirmOverwriteOfChangedFile(target) || !OnSaveDocument(target)) {
+    if (!OnSaveDocument(target)) {
         return false;
     }
     if (replace) {
         SetPathName(target);
         diskFacts = savedFacts;
+        diskPlace = savedPlace;
     }
     return true;
 }

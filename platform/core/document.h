@@ -13,6 +13,7 @@ class QIODevice;
 namespace platform {
 
 class CArchive;
+class SaveTarget;
 
 // What a document tells the window that shows it.
 class IDocumentHost {
@@ -94,9 +95,12 @@ class CDocument : public CCmdTarget {
     void OnFileSave();
     void OnFileSaveAs();
     void Report(const std::string& text);
+    // A warning naming what interrupted saves left beside a file that opened.
+    void ReportLeftovers(const std::string& path, const std::string& leftovers);
     // Before a save over the document's own file: asks when someone else changed the file
-    // since this document opened or saved it; true to go on.
-    bool ConfirmOverwriteOfChangedFile(const std::string& target);
+    // since this document opened or saved it, or the name now leads elsewhere (saying where
+    // and whose); true to go on. path is the name as the save was given it.
+    bool ConfirmOverwriteOfChangedFile(const std::string& path, const SaveTarget& target);
     std::string NameInMessages(const std::string& path) const;
 
     std::string pathName;
@@ -109,8 +113,11 @@ class CDocument : public CCmdTarget {
     bool namesAsGiven = false;
     // The document's file as this document last read or wrote it.
     FileFacts diskFacts;
-    // The file the last successful OnSaveDocument wrote.
+    // Where that file lies (the end of the name's links).
+    std::string diskPlace;
+    // The file the last successful OnSaveDocument wrote, and where.
     FileFacts savedFacts;
+    std::string savedPlace;
 };
 
 // The file name of a path, without its folders.

@@ -196,6 +196,9 @@ int Run(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
     if (!OpenDocumentInput(doc, invocation.files[0])) {
         return kExitFileError;
     }
+    // As the window's document: a resave over the same name asks (and here answers no) when
+    // someone else changed the file since it was read.
+    doc.SetPathName(invocation.files[0], false);
     switch (invocation.command) {
         case Invocation::Command::Show:
             if (invocation.json) {
