@@ -21,6 +21,7 @@
 #include "bench/floors.h"
 #include "bench/order_generator.h"
 #include "bench/quiet_warnings.h"
+#include "bench/spreadsheet_figures.h"
 #include "bench/sqlite_peer.h"
 #include "bench/timing.h"
 #include "bench/view_figures.h"
@@ -63,6 +64,8 @@ struct Figures {
     double rssAfterNewPerOrder = -1;
     double rssListedPerOrder = -1;
     bench::ViewFigures view;
+    // zmr's CSV and .xlsx exports and imports, fresh processes.
+    bench::SpreadsheetFigures sheet;
 };
 
 // A document of a few orders spread over the whole ID range: memory in MB.
@@ -98,10 +101,17 @@ bool Fail(const char* what) {
     return false;
 }
 
+// A figure known only as a median.
+Range Median(double seconds) {
+    return {seconds, -1, -1};
+}
+
 // The median with the range of its runs, in ms.
 std::string Ms(const Range& r) {
     char text[96];
-    if (r.median >= 1.0) {
+    if (r.low < 0) {
+        std::snprintf(text, sizeof text, "%9.2f ms (median)", r.median * 1e3);
+    } else if (r.median >= 1.0) {
         std::snprintf(text, sizeof text, "%9.0f ms (%.0f-%.0f)", r.median * 1e3, r.low * 1e3,
                       r.high * 1e3);
     } else {
@@ -415,6 +425,9 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
     f.freshResave = fresh[2];
     f.resaveFloor = fresh[3];
     f.freshCopy = fresh[4];
+    if (!bench::MeasureSpreadsheets(zmr, dir.toStdString(), freshRuns, f.sheet)) {
+        return Fail("an export or import of zmr failed");
+    }
 
     // zmr show against its own JSON, where the tool is built beside the benchmark.
     const std::string tool = ProbePath("zmr");
@@ -581,6 +594,19 @@ void Print(const Figures& f) {
     Line("save, /dev/shm", f.saveShm, n, Ratio("write", f.saveShm, f.writeShm));
     Line("zmr show --json", f.showJson, n, "(whole process, to /dev/null)");
     Line("zmr show", f.show, n, Ratio("json", f.show, f.showJson));
+    const bench::SpreadsheetFigures& x = f.sheet;
+    Line("zmr export, CSV", Median(x.csvExport), n, "(from the opened table)");
+    Line("zmr export, .xlsx", Median(x.xlsxExport), n,
+         Ratio("CSV", Median(x.xlsxExport), Median(x.csvExport)));
+    Line("zmr import, CSV", Median(x.csvImport), n, "(from the bytes in memory)");
+    Line("zmr import, .xlsx", Median(x.xlsxImport), n,
+         Ratio("CSV", Median(x.xlsxImport), Median(x.csvImport)));
+    std::printf("  %-24s %10.1f MB CSV, %.1f MB .xlsx\n", "exported files", x.csvBytes / 1e6,
+                x.xlsxBytes / 1e6);
+    std::printf("  %-24s %10.1f B/order CSV, %.1f B/order .xlsx\n", "peak memory, export",
+                x.csvExportPeak, x.xlsxExportPeak);
+    std::printf("  %-24s %10.1f B/order CSV, %.1f B/order .xlsx\n", "peak memory, import",
+                x.csvImportPeak, x.xlsxImportPeak);
     Line("table reset (New)", f.reset, n, Ratio("open", f.reset, f.open));
     Line("purge done", f.purge, n, Ratio("open", f.purge, f.open));
     Line("lowest free id, full", f.lowestFree, n, Ratio("walk", f.lowestFree, f.walk));
@@ -731,6 +757,10 @@ void PrintRatios(const Figures& f, const Spread& spread, const Startup& s, const
     line += Figure("delete-done", f.view.deleteDone.median * 1e3, " %s=%.1fms");
     line += Figure("drop", f.freshClose.median * 1e3, " %s=%.1fms");
     line += Figure("close", f.windowClose.median * 1e3, " %s=%.1fms");
+    line += Figure("xlsx-export/csv", Over(Median(f.sheet.xlsxExport), Median(f.sheet.csvExport)),
+                   " %s=%.2f");
+    line += Figure("xlsx-import/csv", Over(Median(f.sheet.xlsxImport), Median(f.sheet.csvImport)),
+                   " %s=%.2f");
     line += Figure("rss-after-new/order", f.rssAfterNewPerOrder, " %s=%.1fB");
     line += Figure("rss/order", f.rssPerOrder, " %s=%.0fB");
     line += Figure("rss+list/order", f.rssListedPerOrder, " %s=%.0fB");
@@ -771,6 +801,9 @@ int main(int argc, char** argv) {
     bench::QuietSizeHintWarnings();
     if (argc == 3 && std::strcmp(argv[1], "--rss-child") == 0) {
         return RssChild(argv[2]);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--spreadsheet-child") == 0) {
+        return bench::SpreadsheetChild(argc, argv);
     }
     if (argc == 3 && std::strcmp(argv[1], "--floor-child") == 0) {
         return FloorChild(argv[2], false);
