@@ -289,6 +289,48 @@ TEST_F(SaveRaces, DamagedFileBesideABackupNamesIt) {
         << opened.Last();
 }
 
+// What Open names beside a file are the file's own leftovers: those beside the file itself
+// when it is opened through a link from another folder (named with their folder, as they are
+// not beside the name given), and never a look-alike of a user who is neither the opener nor
+// the file's owner (in a folder where everyone may create files, anyone can plant one).
+TEST_F(SaveRaces, LeftoversOnOpenAreTheFilesOwn) {
+    const QString data = Path("daten");
+    ASSERT_TRUE(QDir().mkdir(data));
+    const QString real = data + "/a.zmr";
+    const QString backup = data + "/a.zmr~zelmora-sicherung-Qw34Er";
+    ASSERT_TRUE(WriteFileBytes(real, newBytes));
+    ASSERT_TRUE(WriteFileBytes(backup, oldBytes));
+    ASSERT_EQ(::symlink(Name(real).constData(), Name(Path("verweis.zmr")).constData()), 0);
+    CZelmoraDoc reader;
+    Saved opened = Open(reader, Path("verweis.zmr"));
+    EXPECT_TRUE(opened.ok);
+    ASSERT_EQ(opened.messages.size(), 1u);
+    EXPECT_NE(opened.Last().find("„" + backup.toStdString() + "“, die Sicherungskopie"),
+              std::string::npos)
+        << opened.Last();
+    const QByteArray mark = platform::UnfinishedSaveMark();
+    ASSERT_TRUE(WriteFileBytes(real, mark + newBytes.mid(mark.size())));
+    opened = Open(reader, Path("verweis.zmr"));
+    EXPECT_FALSE(opened.ok);
+    EXPECT_NE(opened.Last().find("Die letzte vollständige Fassung liegt in „" +
+                                 backup.toStdString() + "“."),
+              std::string::npos)
+        << opened.Last();
+
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to plant another user's look-alike";
+    }
+    ASSERT_EQ(::chown(Name(backup).constData(), 65534, 65534), 0);
+    opened = Open(reader, real);
+    EXPECT_FALSE(opened.ok);
+    EXPECT_NE(opened.Last().find("Daneben liegt keine Sicherungskopie."), std::string::npos)
+        << opened.Last();
+    ASSERT_TRUE(WriteFileBytes(real, newBytes));
+    opened = Open(reader, real);
+    EXPECT_TRUE(opened.ok);
+    EXPECT_TRUE(opened.messages.empty()) << opened.Last();
+}
+
 // A writable file in a folder where the user may not make files: written in place, and since
 // no backup can be made beside it, only after a question (default "Nein"); zmr, which cannot
 // ask, answers no and writes nothing. A new file there gets the true reason.
