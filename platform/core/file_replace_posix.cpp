@@ -89,6 +89,14 @@ std::string ForeignLinkReason(const QString& link, std::uint32_t owner) {
            "das System es auch nicht tut. Es wurde nichts geschrieben.";
 }
 
+// The system's like rule for files there: a file of another user is not opened for writing
+// by a create, or the document would land in a file that user may read and change.
+std::string ForeignFileReason(const QString& file, std::uint32_t owner) {
+    return "„" + file.toStdString() + "“ gehört dem Benutzer „" + UserName(owner) +
+           "“ und liegt in einem Ordner, in dem jeder Dateien anlegen darf. Sie wird nicht "
+           "überschrieben, so wie das System es auch nicht tut. Es wurde nichts geschrieben.";
+}
+
 // The same rule for the folders on the way to a file: true with the reason when one of them
 // is reached through such a link.
 bool ForeignLinkOnTheWay(const QString& folder, std::string& reason) {
@@ -441,8 +449,12 @@ void RemoveStaleTemporaries(const SaveTarget& target) {
         if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
             continue;
         }
+        // Only this program's own: made by the saver, or given the file's owner by a save of
+        // it; never another user's file that merely looks like one.
         const FileFacts open = FactsOfHandle(fd.Get());
-        if (open.regular && SameFile(open, FactsOfEntry(target.folder, name.c_str()))) {
+        const bool ours =
+            open.owner == ::geteuid() || (target.facts.exists && open.owner == target.facts.owner);
+        if (open.regular && ours && SameFile(open, FactsOfEntry(target.folder, name.c_str()))) {
             ::unlinkat(target.folder, name.c_str(), 0);
         }
     }
@@ -714,6 +726,10 @@ bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason
     target.path = place + QFile::decodeName(base);
     if (entry.exists && !entry.regular) {
         reason = SaveFailureReason(target.path);
+        return false;
+    }
+    if (entry.exists && LinkNotToBeFollowed(FactsOfHandle(target.folder), entry)) {
+        reason = ForeignFileReason(target.path, entry.owner);
         return false;
     }
     // The system's own way along the name: where it refuses a link, so does the save.
