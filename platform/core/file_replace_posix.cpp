@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -648,8 +649,24 @@ SaveTarget::~SaveTarget() {
 
 bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason) {
     target.name = QFileInfo(path).absoluteFilePath();
-    QString folderPath = QFileInfo(target.name).absolutePath();
-    QByteArray base = Encoded(QFileInfo(target.name).fileName());
+    // The name as the system looks it up: a ".." after a link leaves the link's target, so it
+    // is kept, not struck out with the word before it as the tidied name above does.
+    QString given = path;
+    if (QDir::isRelativePath(path)) {
+        const QString here = QDir::currentPath();
+        if (here.isEmpty()) {  // the current folder was removed
+            reason = LookupFailureReason(ENOTDIR, path);
+            return false;
+        }
+        given = here + "/" + path;
+    }
+    const qsizetype slash = given.lastIndexOf('/');
+    QString folderPath = slash == 0 ? QStringLiteral("/") : given.left(slash);
+    QByteArray base = Encoded(given.mid(slash + 1));
+    if (base.isEmpty() || base == "." || base == "..") {
+        reason = "Der Name bezeichnet einen Ordner, keine Datei.";
+        return false;
+    }
     if (ForeignLinkOnTheWay(folderPath, reason)) {
         return false;
     }
@@ -734,9 +751,9 @@ bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason
     }
     // The system's own way along the name: where it refuses a link, so does the save.
 #ifdef O_PATH
-    Handle reached(::open(Encoded(target.name).constData(), O_PATH | O_CLOEXEC));
+    Handle reached(::open(Encoded(given).constData(), O_PATH | O_CLOEXEC));
 #else
-    Handle reached(::open(Encoded(target.name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    Handle reached(::open(Encoded(given).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 #endif
     if (reached.Get() < 0 && !(errno == ENOENT && !entry.exists)) {
         reason = errno == EACCES ? std::string(

@@ -425,3 +425,28 @@ TEST_F(SaveRaces, NameThroughLinksStillLeadsToTheSamePlace) {
     }
     EXPECT_TRUE(QFileInfo(Path("echt/b.zmr")).isSymLink());
 }
+
+// A ".." after a link on the way leads where the system's look-up of the name leads (out of
+// the link's target, as a shell's redirection goes), not to where striking out the words
+// "link/.." would: zmr saves the file that the same name then shows, and an unrelated file of
+// the shortened name stays as it was.
+TEST_F(SaveRaces, DotDotAfterALinkIsSavedWhereTheSystemLeads) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("echt/unter"));
+    ASSERT_EQ(::symlink("echt/unter", Name(Path("verweis")).constData()), 0);
+    const QString input = Path("eingabe.zmr");
+    ASSERT_TRUE(WriteFileBytes(input, newBytes));
+    ASSERT_TRUE(WriteFileBytes(Path("c.zmr"), "anderes\n"));
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing);
+        if (existing) {
+            ASSERT_TRUE(WriteFileBytes(Path("echt/c.zmr"), oldBytes));
+        }
+        QProcess zmr;
+        zmr.start(QStringLiteral(ZMR_PATH), {"resave", input, Path("verweis/../c.zmr")});
+        ASSERT_TRUE(zmr.waitForFinished(60000));
+        EXPECT_EQ(zmr.exitCode(), 0) << zmr.readAllStandardError().toStdString();
+        EXPECT_EQ(ReadFileBytes(Path("echt/c.zmr")), newBytes);
+        EXPECT_EQ(ReadFileBytes(Path("c.zmr")), "anderes\n");
+        QFile::remove(Path("echt/c.zmr"));
+    }
+}
