@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/file_replace.h"
 
@@ -35,9 +36,29 @@ std::string Shortened(const std::string& base, std::size_t limit) {
     return base.substr(0, end);
 }
 
+// Eight hex digits that stand for the whole base (FNV-1a), so that two long names that only
+// differ in the part cut off do not share their leftovers' names.
+std::string Digest(const std::string& base) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : base) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string digits(8, '0');
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        digits[digits.size() - 1 - i] = kHex[(hash >> (4 * i)) & 0xF];
+    }
+    return digits;
+}
+
 std::string StemFor(const std::string& base, Leftover kind, std::size_t nameLimit) {
     const std::size_t fixed = std::char_traits<char>::length(Infix(kind)) + kRandomLength;
-    return Shortened(base, nameLimit > fixed ? nameLimit - fixed : 0) + Infix(kind);
+    const std::size_t room = nameLimit > fixed ? nameLimit - fixed : 0;
+    if (base.size() <= room) {
+        return base + Infix(kind);
+    }
+    const std::string digest = "-" + Digest(base);
+    return Shortened(base, room > digest.size() ? room - digest.size() : 0) + digest + Infix(kind);
 }
 
 // A leftover's name where it lies beside the name given, its whole path where the name given

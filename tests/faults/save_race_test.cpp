@@ -450,3 +450,26 @@ TEST_F(SaveRaces, DotDotAfterALinkIsSavedWhereTheSystemLeads) {
         QFile::remove(Path("echt/c.zmr"));
     }
 }
+
+// Two long names that differ only where a leftover's name must shorten them: the backup of
+// one is not taken for the other's, neither on Open nor by the next save's clean-up.
+TEST_F(SaveRaces, LeftoversOfLongNamesThatDifferOnlyAtTheEndStayApart) {
+    const long limit = ::pathconf(Name(dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 40);
+    const std::string stem(static_cast<std::size_t>(limit) - 5, 'x');
+    const QString a = Path(QString::fromStdString(stem + "a.zmr"));
+    const std::string otherBase = stem + "b.zmr";
+    for (const auto kind : {platform::Leftover::Backup, platform::Leftover::Temporary}) {
+        const std::string leftover =
+            platform::LeftoverName(otherBase, kind, static_cast<std::size_t>(limit));
+        ASSERT_LE(leftover.size(), static_cast<std::size_t>(limit));
+        ASSERT_TRUE(WriteFileBytes(Path(QString::fromStdString(leftover)), oldBytes));
+    }
+    ASSERT_TRUE(WriteFileBytes(a, newBytes));
+    CZelmoraDoc reader;
+    const Saved opened = Open(reader, a);
+    EXPECT_TRUE(opened.ok);
+    EXPECT_TRUE(opened.messages.empty()) << opened.Last();
+    ASSERT_TRUE(Save(doc, a).ok);
+    EXPECT_EQ(Entries().size(), 3u);
+}
