@@ -181,7 +181,9 @@ bool OpenFile(SaveTarget& target, const QByteArray& base, const FileFacts& entry
         reason = kBusy;
         return false;
     }
-    target.facts = opened;
+    // The version as it is under the lock: a save that ended between the open and the lock
+    // has changed it.
+    target.facts = FactsOfHandle(fd);
     return true;
 }
 
