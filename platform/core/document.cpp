@@ -101,10 +101,10 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     const QString place = PlaceOfHandle(file.handle(), qpath);
     // An in-place save that did not finish: the file says so, and where the old content is.
     if (IsUnfinishedSave(file.peek(UnfinishedSaveMark().size()))) {
-        Report(failure + "\n" + UnfinishedSaveReason(qpath));
+        Report(failure + "\n" + UnfinishedSaveReason(place, qpath));
         return false;
     }
-    const std::string leftovers = LeftoversNote(qpath);
+    const std::string leftovers = LeftoversNote(place, qpath);
     if (file.size() == 0) {
         // Nothing to read: an empty document, never the orders of the one before.
         const bool ready = OnNewDocument();

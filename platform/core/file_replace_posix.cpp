@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -89,6 +90,14 @@ std::string ForeignLinkReason(const QString& link, std::uint32_t owner) {
            "das System es auch nicht tut. Es wurde nichts geschrieben.";
 }
 
+// The system's like rule for files there: a file of another user is not opened for writing
+// by a create, or the document would land in a file that user may read and change.
+std::string ForeignFileReason(const QString& file, std::uint32_t owner) {
+    return "„" + file.toStdString() + "“ gehört dem Benutzer „" + UserName(owner) +
+           "“ und liegt in einem Ordner, in dem jeder Dateien anlegen darf. Sie wird nicht "
+           "überschrieben, so wie das System es auch nicht tut. Es wurde nichts geschrieben.";
+}
+
 // The same rule for the folders on the way to a file: true with the reason when one of them
 // is reached through such a link.
 bool ForeignLinkOnTheWay(const QString& folder, std::string& reason) {
@@ -172,7 +181,9 @@ bool OpenFile(SaveTarget& target, const QByteArray& base, const FileFacts& entry
         reason = kBusy;
         return false;
     }
-    target.facts = opened;
+    // The version as it is under the lock: a save that ended between the open and the lock
+    // has changed it.
+    target.facts = FactsOfHandle(fd);
     return true;
 }
 
@@ -441,8 +452,12 @@ void RemoveStaleTemporaries(const SaveTarget& target) {
         if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
             continue;
         }
+        // Only this program's own: made by the saver, or given the file's owner by a save of
+        // it; never another user's file that merely looks like one.
         const FileFacts open = FactsOfHandle(fd.Get());
-        if (open.regular && SameFile(open, FactsOfEntry(target.folder, name.c_str()))) {
+        const bool ours =
+            open.owner == ::geteuid() || (target.facts.exists && open.owner == target.facts.owner);
+        if (open.regular && ours && SameFile(open, FactsOfEntry(target.folder, name.c_str()))) {
             ::unlinkat(target.folder, name.c_str(), 0);
         }
     }
@@ -636,8 +651,24 @@ SaveTarget::~SaveTarget() {
 
 bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason) {
     target.name = QFileInfo(path).absoluteFilePath();
-    QString folderPath = QFileInfo(target.name).absolutePath();
-    QByteArray base = Encoded(QFileInfo(target.name).fileName());
+    // The name as the system looks it up: a ".." after a link leaves the link's target, so it
+    // is kept, not struck out with the word before it as the tidied name above does.
+    QString given = path;
+    if (QDir::isRelativePath(path)) {
+        const QString here = QDir::currentPath();
+        if (here.isEmpty()) {  // the current folder was removed
+            reason = LookupFailureReason(ENOTDIR, path);
+            return false;
+        }
+        given = here + "/" + path;
+    }
+    const qsizetype slash = given.lastIndexOf('/');
+    QString folderPath = slash == 0 ? QStringLiteral("/") : given.left(slash);
+    QByteArray base = Encoded(given.mid(slash + 1));
+    if (base.isEmpty() || base == "." || base == "..") {
+        reason = "Der Name bezeichnet einen Ordner, keine Datei.";
+        return false;
+    }
     if (ForeignLinkOnTheWay(folderPath, reason)) {
         return false;
     }
@@ -716,11 +747,15 @@ bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason
         reason = SaveFailureReason(target.path);
         return false;
     }
+    if (entry.exists && LinkNotToBeFollowed(FactsOfHandle(target.folder), entry)) {
+        reason = ForeignFileReason(target.path, entry.owner);
+        return false;
+    }
     // The system's own way along the name: where it refuses a link, so does the save.
 #ifdef O_PATH
-    Handle reached(::open(Encoded(target.name).constData(), O_PATH | O_CLOEXEC));
+    Handle reached(::open(Encoded(given).constData(), O_PATH | O_CLOEXEC));
 #else
-    Handle reached(::open(Encoded(target.name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    Handle reached(::open(Encoded(given).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 #endif
     if (reached.Get() < 0 && !(errno == ENOENT && !entry.exists)) {
         reason = errno == EACCES ? std::string(

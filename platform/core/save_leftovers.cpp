@@ -5,7 +5,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/file_replace.h"
 
@@ -31,13 +36,48 @@ std::string Shortened(const std::string& base, std::size_t limit) {
     return base.substr(0, end);
 }
 
-std::string StemFor(const std::string& base, Leftover kind, std::size_t nameLimit) {
-    const std::size_t fixed = std::char_traits<char>::length(Infix(kind)) + kRandomLength;
-    return Shortened(base, nameLimit > fixed ? nameLimit - fixed : 0) + Infix(kind);
+// Eight hex digits that stand for the whole base (FNV-1a), so that two long names that only
+// differ in the part cut off do not share their leftovers' names.
+std::string Digest(const std::string& base) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : base) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string digits(8, '0');
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        digits[digits.size() - 1 - i] = kHex[(hash >> (4 * i)) & 0xF];
+    }
+    return digits;
 }
 
-std::string Quoted(const QString& path) {
-    return "„" + QFileInfo(path).fileName().toStdString() + "“";
+std::string StemFor(const std::string& base, Leftover kind, std::size_t nameLimit) {
+    const std::size_t fixed = std::char_traits<char>::length(Infix(kind)) + kRandomLength;
+    const std::size_t room = nameLimit > fixed ? nameLimit - fixed : 0;
+    if (base.size() <= room) {
+        return base + Infix(kind);
+    }
+    const std::string digest = "-" + Digest(base);
+    return Shortened(base, room > digest.size() ? room - digest.size() : 0) + digest + Infix(kind);
+}
+
+// A leftover's name where it lies beside the name given, its whole path where the name given
+// is a link into another folder.
+std::string Quoted(const QString& leftover, const QString& given) {
+    const QFileInfo info(leftover);
+    const bool beside = info.absolutePath() == QFileInfo(given).absolutePath();
+    return "„" + (beside ? info.fileName() : info.absoluteFilePath()).toStdString() + "“";
+}
+
+// Whether a leftover can be one of the file's own: made by the user now opening it or by the
+// file's owner, not planted by a third user where everyone may create files.
+bool MadeByOpenerOrOwner(const QFileInfo& entry, const QFileInfo& file) {
+#ifndef _WIN32
+    if (entry.ownerId() == ::geteuid()) {
+        return true;
+    }
+#endif
+    return entry.ownerId() == file.ownerId();
 }
 
 }  // namespace
@@ -90,7 +130,8 @@ std::vector<QString> LeftoversBeside(const QString& path, Leftover kind) {
     const QDir dir(folder);
     for (const QFileInfo& entry :
          dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (IsLeftoverOf(QFile::encodeName(entry.fileName()).toStdString(), base, kind, limit)) {
+        if (IsLeftoverOf(QFile::encodeName(entry.fileName()).toStdString(), base, kind, limit) &&
+            MadeByOpenerOrOwner(entry, info)) {
             found.push_back(entry);
         }
     }
@@ -104,7 +145,7 @@ std::vector<QString> LeftoversBeside(const QString& path, Leftover kind) {
     return paths;
 }
 
-std::string UnfinishedSaveReason(const QString& path) {
+std::string UnfinishedSaveReason(const QString& path, const QString& given) {
     const std::vector<QString> backups = LeftoversBeside(path, Leftover::Backup);
     std::string reason =
         "Das Speichern dieser Datei wurde unterbrochen (Absturz oder Stromausfall); sie ist "
@@ -112,14 +153,16 @@ std::string UnfinishedSaveReason(const QString& path) {
     if (backups.empty()) {
         return reason + " Daneben liegt keine Sicherungskopie.";
     }
-    return reason + " Die letzte vollständige Fassung liegt daneben in " + Quoted(backups[0]) + ".";
+    const bool beside = QFileInfo(backups[0]).absolutePath() == QFileInfo(given).absolutePath();
+    return reason + " Die letzte vollständige Fassung liegt " + (beside ? "daneben " : "") + "in " +
+           Quoted(backups[0], given) + ".";
 }
 
-std::string LeftoversNote(const QString& path) {
+std::string LeftoversNote(const QString& path, const QString& given) {
     std::string note;
     const std::vector<QString> backups = LeftoversBeside(path, Leftover::Backup);
     if (!backups.empty()) {
-        note = "Neben der Datei liegt " + Quoted(backups[0]) +
+        note = "Neben der Datei liegt " + Quoted(backups[0], given) +
                ", die Sicherungskopie eines unterbrochenen Speicherns: Sie hält die Fassung von "
                "vor jenem Speichern. Wird sie nicht mehr gebraucht, kann sie gelöscht werden.";
     }
@@ -128,7 +171,7 @@ std::string LeftoversNote(const QString& path) {
         if (!note.empty()) {
             note += "\n";
         }
-        note += "Neben der Datei liegt " + Quoted(temporaries[0]) +
+        note += "Neben der Datei liegt " + Quoted(temporaries[0], given) +
                 ", eine nicht fertig gespeicherte neue Fassung; sie wird beim nächsten Speichern "
                 "entfernt.";
     }

@@ -30,12 +30,14 @@ std::string LeftoverName(const std::string& base, Leftover kind, std::size_t nam
 bool IsLeftoverOf(const std::string& entry, const std::string& base, Leftover kind,
                   std::size_t nameLimit);
 
-// The leftovers of that kind beside the file at path, newest first (absolute paths).
+// The leftovers of that kind beside the file at path, newest first (absolute paths): only
+// those of the user opening it or of the file's owner.
 std::vector<QString> LeftoversBeside(const QString& path, Leftover kind);
 
-// For the open of a file that IsUnfinishedSave: where the last whole version is.
-std::string UnfinishedSaveReason(const QString& path);
+// For the open of a file that IsUnfinishedSave: where the last whole version is. path is
+// where the file really lies (its links resolved), given the name it was opened by.
+std::string UnfinishedSaveReason(const QString& path, const QString& given);
 // For the open of a whole file: what earlier saves left beside it; empty when nothing.
-std::string LeftoversNote(const QString& path);
+std::string LeftoversNote(const QString& path, const QString& given);
 
 }  // namespace platform

@@ -289,6 +289,48 @@ TEST_F(SaveRaces, DamagedFileBesideABackupNamesIt) {
         << opened.Last();
 }
 
+// What Open names beside a file are the file's own leftovers: those beside the file itself
+// when it is opened through a link from another folder (named with their folder, as they are
+// not beside the name given), and never a look-alike of a user who is neither the opener nor
+// the file's owner (in a folder where everyone may create files, anyone can plant one).
+TEST_F(SaveRaces, LeftoversOnOpenAreTheFilesOwn) {
+    const QString data = Path("daten");
+    ASSERT_TRUE(QDir().mkdir(data));
+    const QString real = data + "/a.zmr";
+    const QString backup = data + "/a.zmr~zelmora-sicherung-Qw34Er";
+    ASSERT_TRUE(WriteFileBytes(real, newBytes));
+    ASSERT_TRUE(WriteFileBytes(backup, oldBytes));
+    ASSERT_EQ(::symlink(Name(real).constData(), Name(Path("verweis.zmr")).constData()), 0);
+    CZelmoraDoc reader;
+    Saved opened = Open(reader, Path("verweis.zmr"));
+    EXPECT_TRUE(opened.ok);
+    ASSERT_EQ(opened.messages.size(), 1u);
+    EXPECT_NE(opened.Last().find("„" + backup.toStdString() + "“, die Sicherungskopie"),
+              std::string::npos)
+        << opened.Last();
+    const QByteArray mark = platform::UnfinishedSaveMark();
+    ASSERT_TRUE(WriteFileBytes(real, mark + newBytes.mid(mark.size())));
+    opened = Open(reader, Path("verweis.zmr"));
+    EXPECT_FALSE(opened.ok);
+    EXPECT_NE(opened.Last().find("Die letzte vollständige Fassung liegt in „" +
+                                 backup.toStdString() + "“."),
+              std::string::npos)
+        << opened.Last();
+
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to plant another user's look-alike";
+    }
+    ASSERT_EQ(::chown(Name(backup).constData(), 65534, 65534), 0);
+    opened = Open(reader, real);
+    EXPECT_FALSE(opened.ok);
+    EXPECT_NE(opened.Last().find("Daneben liegt keine Sicherungskopie."), std::string::npos)
+        << opened.Last();
+    ASSERT_TRUE(WriteFileBytes(real, newBytes));
+    opened = Open(reader, real);
+    EXPECT_TRUE(opened.ok);
+    EXPECT_TRUE(opened.messages.empty()) << opened.Last();
+}
+
 // A writable file in a folder where the user may not make files: written in place, and since
 // no backup can be made beside it, only after a question (default "Nein"); zmr, which cannot
 // ask, answers no and writes nothing. A new file there gets the true reason.
@@ -382,4 +424,52 @@ TEST_F(SaveRaces, NameThroughLinksStillLeadsToTheSamePlace) {
         EXPECT_EQ(ReadFileBytes(Path("echt/a.zmr")), SavedBytes(reader));
     }
     EXPECT_TRUE(QFileInfo(Path("echt/b.zmr")).isSymLink());
+}
+
+// A ".." after a link on the way leads where the system's look-up of the name leads (out of
+// the link's target, as a shell's redirection goes), not to where striking out the words
+// "link/.." would: zmr saves the file that the same name then shows, and an unrelated file of
+// the shortened name stays as it was.
+TEST_F(SaveRaces, DotDotAfterALinkIsSavedWhereTheSystemLeads) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("echt/unter"));
+    ASSERT_EQ(::symlink("echt/unter", Name(Path("verweis")).constData()), 0);
+    const QString input = Path("eingabe.zmr");
+    ASSERT_TRUE(WriteFileBytes(input, newBytes));
+    ASSERT_TRUE(WriteFileBytes(Path("c.zmr"), "anderes\n"));
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing);
+        if (existing) {
+            ASSERT_TRUE(WriteFileBytes(Path("echt/c.zmr"), oldBytes));
+        }
+        QProcess zmr;
+        zmr.start(QStringLiteral(ZMR_PATH), {"resave", input, Path("verweis/../c.zmr")});
+        ASSERT_TRUE(zmr.waitForFinished(60000));
+        EXPECT_EQ(zmr.exitCode(), 0) << zmr.readAllStandardError().toStdString();
+        EXPECT_EQ(ReadFileBytes(Path("echt/c.zmr")), newBytes);
+        EXPECT_EQ(ReadFileBytes(Path("c.zmr")), "anderes\n");
+        QFile::remove(Path("echt/c.zmr"));
+    }
+}
+
+// Two long names that differ only where a leftover's name must shorten them: the backup of
+// one is not taken for the other's, neither on Open nor by the next save's clean-up.
+TEST_F(SaveRaces, LeftoversOfLongNamesThatDifferOnlyAtTheEndStayApart) {
+    const long limit = ::pathconf(Name(dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 40);
+    const std::string stem(static_cast<std::size_t>(limit) - 5, 'x');
+    const QString a = Path(QString::fromStdString(stem + "a.zmr"));
+    const std::string otherBase = stem + "b.zmr";
+    for (const auto kind : {platform::Leftover::Backup, platform::Leftover::Temporary}) {
+        const std::string leftover =
+            platform::LeftoverName(otherBase, kind, static_cast<std::size_t>(limit));
+        ASSERT_LE(leftover.size(), static_cast<std::size_t>(limit));
+        ASSERT_TRUE(WriteFileBytes(Path(QString::fromStdString(leftover)), oldBytes));
+    }
+    ASSERT_TRUE(WriteFileBytes(a, newBytes));
+    CZelmoraDoc reader;
+    const Saved opened = Open(reader, a);
+    EXPECT_TRUE(opened.ok);
+    EXPECT_TRUE(opened.messages.empty()) << opened.Last();
+    ASSERT_TRUE(Save(doc, a).ok);
+    EXPECT_EQ(Entries().size(), 3u);
 }

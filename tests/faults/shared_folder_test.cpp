@@ -289,3 +289,36 @@ TEST_F(SharedFolders, ReplacedFileInAGroupFolderIsNamedInTheQuestion) {
         }
     }
 }
+
+// In a sticky folder that everyone may write, another user's files are left alone: a file of
+// theirs at the name saved to is not written (the document would be theirs to read, and the
+// system refuses such an open for writing too), and their file with the look of a stale
+// temporary of this program beside the saver's document is not removed, even by root.
+TEST_F(SharedFolders, AnotherUsersFilesInAStickyFolderAreLeftAlone) {
+    const QString sticky = Path("tmp");
+    ASSERT_TRUE(QDir().mkdir(sticky));
+    ASSERT_EQ(::chmod(Name(sticky).constData(), 01777), 0);
+    const QString theirs = sticky + "/out.zmr";
+    ASSERT_TRUE(WriteFileBytes(theirs, "ihres\n"));
+    ASSERT_EQ(::chown(Name(theirs).constData(), kNobody, kNoGroup), 0);
+    ASSERT_EQ(::chmod(Name(theirs).constData(), 0666), 0);
+    CZelmoraDoc doc;
+    AddOrders(doc, 3, 0, "neu");
+    doc.SetModifiedFlag(true);
+    const auto [ok, text] = Save(doc, theirs);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(text.find("gehört dem Benutzer „nobody“"), std::string::npos) << text;
+    const Result resave = Zmr({"resave", input, theirs});
+    EXPECT_EQ(resave.exitCode, 1);
+    EXPECT_NE(resave.err.indexOf("nobody"), -1) << resave.err.toStdString();
+    EXPECT_EQ(ReadFileBytes(theirs), "ihres\n");
+
+    const QString mine = sticky + "/mein.zmr";
+    const QString lookAlike = mine + "~zelmora-neu-XyZ123";
+    ASSERT_TRUE(WriteFileBytes(mine, newBytes));
+    ASSERT_TRUE(WriteFileBytes(lookAlike, "ihres\n"));
+    ASSERT_EQ(::chown(Name(lookAlike).constData(), kNobody, kNoGroup), 0);
+    const Result own = Zmr({"resave", input, mine});
+    EXPECT_EQ(own.exitCode, 0) << own.err.toStdString();
+    EXPECT_EQ(ReadFileBytes(lookAlike), "ihres\n");
+}
