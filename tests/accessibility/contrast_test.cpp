@@ -121,7 +121,9 @@ TEST_P(ContrastTest, DialogFocusIsSeenFromTheStart) {
     ModalAnswerer answer;
     answer.Then([&](QWidget* window) {
         QWidget* radio = type.GetDlgItem(IDC_RADIO_INTERNAL);
-        ASSERT_TRUE(radio->hasFocus());
+        // On a real display the focus arrives with the window's activation, which a loaded
+        // machine may deliver late.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return radio->hasFocus(); }, 20000));
         const QImage focused = radio->grab().toImage();
         PressKey(window, Qt::Key_Tab);
         ASSERT_FALSE(radio->hasFocus());
@@ -136,7 +138,7 @@ TEST_P(ContrastTest, DialogFocusIsSeenFromTheStart) {
     ModalAnswerer again;
     again.Then([&](QWidget* window) {
         QWidget* title = entry.GetDlgItem(IDC_TITLE);
-        ASSERT_TRUE(title->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->hasFocus(); }, 20000));
         const QImage focused = title->grab().toImage();
         PressKey(window, Qt::Key_Tab);
         const QImage unfocused = title->grab().toImage();

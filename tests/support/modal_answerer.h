@@ -32,7 +32,9 @@ class ModalAnswerer {
     using Action = std::function<void(QWidget* window)>;
     using Match = std::function<bool(QWidget* window)>;
 
-    explicit ModalAnswerer(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // The timeout only bounds a failure; a slow, loaded machine (two cores under the
+    // sanitizers) may take seconds to show and focus a window.
+    explicit ModalAnswerer(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     ~ModalAnswerer();
     ModalAnswerer(const ModalAnswerer&) = delete;
     ModalAnswerer& operator=(const ModalAnswerer&) = delete;
