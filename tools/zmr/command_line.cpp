@@ -65,7 +65,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     Invocation inv;
     const std::string& command = args[0];
-    if (command == "-h" || command == "--help" || command == "help") {
+    // "/?" as Windows programs are asked for their help.
+    if (command == "-h" || command == "--help" || command == "help" || command == "/?") {
         return {inv, {}, false};
     }
     if (command == "show") {
