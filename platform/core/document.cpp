@@ -9,6 +9,7 @@
 #include "platform/core/command_ids.h"
 #include "platform/core/file_reasons.h"
 #include "platform/core/file_replace.h"
+#include "platform/core/path_rules.h"
 #include "platform/core/qt_text.h"
 #include "platform/core/services.h"
 
@@ -130,8 +131,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
 }
 
 bool CDocument::ConfirmOverwriteOfChangedFile(const std::string& target) {
-    if (pathName.empty() || !diskFacts.exists ||
-        QFileInfo(ToQt(target)).absoluteFilePath().toStdString() != pathName) {
+    if (pathName.empty() || !diskFacts.exists || !SamePath(target, pathName)) {
         return true;
     }
     // A file that is gone loses nothing when it is written again.
@@ -153,7 +153,8 @@ void CDocument::SetModifiedFlag(bool value) {
 }
 
 void CDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
-    pathName = QFileInfo(ToQt(path)).absoluteFilePath().toStdString();
+    // The file's own name, as the system spells it: the caption and the recent files show it.
+    pathName = CanonicalPath(path);
     SetTitle(FileNameOf(pathName));
     if (addToRecentFiles && host != nullptr) {
         host->AddToRecentFileList(pathName);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/file_reasons.h"
+#include "platform/core/system_file_reasons.h"
 
 namespace platform {
 
@@ -174,7 +175,9 @@ Outcome WriteThroughRename(const SaveTarget& target, const ContentWriter& write,
     }
     // commit() syncs the temporary file before it renames it over the target.
     if (!file.commit()) {
-        reason = kIncomplete;
+        // The rename may be what failed: another program holds the file open.
+        const std::string system = SystemFailureReason(target.path, true);
+        reason = system.empty() ? kIncomplete : system + " Die bisherige Datei ist unverändert.";
         return Outcome::Failed;
     }
     SyncFolderOf(target.path);
@@ -239,6 +242,12 @@ bool WriteInPlace(const SaveTarget& target, const ContentWriter& write, std::str
 }  // namespace
 
 bool ResolveSaveTarget(const QString& path, SaveTarget& target, std::string& reason) {
+    // A name the system would take for a device or change silently is refused before anything
+    // is written.
+    reason = NameRefusalReason(path);
+    if (!reason.empty()) {
+        return false;
+    }
     // Followed by hand rather than through the canonical path, so that a link to a file that
     // does not exist yet still leads to where that file will be.
     QString current = QFileInfo(path).absoluteFilePath();

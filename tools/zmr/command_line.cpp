@@ -1,5 +1,7 @@
 #include "tools/zmr/command_line.h"
 
+#include "platform/core/system_locale.h"
+
 namespace zmr {
 
 const char* const kUsage =
@@ -19,7 +21,9 @@ const char* const kUsage =
     "                einem Apostroph und einem dieser Zeichen oder einem zweiten\n"
     "                Apostroph beginnen. Zahlen bleiben Zahlen.\n"
     "  --raw         schreibt (export) bzw. liest (import) die Texte ohne dieses Apostroph\n"
-    "  --bom         beginnt die CSV mit einer Byte-Order-Mark (für Excel unter Windows)\n"
+    "  --bom         beginnt die CSV mit einer Byte-Order-Mark (für Excel unter Windows);\n"
+    "                ohne --delimiter trennt dann unter Windows das Listentrennzeichen der\n"
+    "                Ländereinstellung die Felder (\";\" in Deutschland)\n"
     "  --delimiter   Trennzeichen der CSV-Felder: \",\" (Vorgabe), \";\" für deutsche\n"
     "                Tabellenkalkulationen, \"\\t\" für den Tabulator\n"
     "  import --csv  liest Aufträge aus einer CSV mit den Spalten des Exports (Kopfzeile,\n"
@@ -85,6 +89,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         inv.command == Invocation::Command::Export || inv.command == Invocation::Command::Import;
     bool csv = false;
     bool optionsEnded = false;
+    bool delimiterGiven = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
@@ -118,11 +123,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return Fail("Ungültiges Trennzeichen: „" + value + "“");
             }
             inv.delimiter = *delimiter;
+            delimiterGiven = true;
         } else {
             return Fail("Unbekannte Option für " + command + ": " + arg);
         }
     }
 
+    // A CSV for Excel is split by the list separator Excel reads with.
+    if (inv.bom && !delimiterGiven) {
+        inv.delimiter = platform::ListSeparator();
+    }
     if (csvCommand && !csv) {
         return Fail(command + " braucht --csv.");
     }
