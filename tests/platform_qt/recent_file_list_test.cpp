@@ -44,9 +44,12 @@ TEST(RecentFileList, WritesFileKeysAndReadsThemBack) {
         settings.setValue("Recent File List/File3", "/alt.zmr");  // left over: must go
         list.WriteList(settings);
     }
+    // Stored with the system's separators ("\\x\\zwei.zmr" on Windows).
     QSettings settings(ini, QSettings::IniFormat);
-    EXPECT_EQ(settings.value("Recent File List/File1").toString(), "/x/zwei.zmr");
-    EXPECT_EQ(settings.value("Recent File List/File2").toString(), "/x/eins.zmr");
+    EXPECT_EQ(settings.value("Recent File List/File1").toString(),
+              QDir::toNativeSeparators("/x/zwei.zmr"));
+    EXPECT_EQ(settings.value("Recent File List/File2").toString(),
+              QDir::toNativeSeparators("/x/eins.zmr"));
     EXPECT_FALSE(settings.contains("Recent File List/File3"));
 
     // A longer list than the size, gaps and repeats in the store: read as a clean list.
