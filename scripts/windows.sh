@@ -98,7 +98,7 @@ if ! apt-get source --print-uris -qq qt6-base >/dev/null 2>&1; then
     apt_retry update -qq
 fi
 need=(g++-mingw-w64-x86-64-posix wine wine64 nsis dpkg-dev googletest xvfb xauth xdotool
-      qt6-translations-l10n imagemagick fonts-wine)
+      qt6-translations-l10n imagemagick fonts-wine locales)
 missing=()
 for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -180,6 +180,12 @@ flock -u 9
 # prompts would wait for a click.
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
+# A German Windows: Wine takes its regional settings (list separator ";", code pages 1252 and
+# 850) from the locale it starts in, which must exist on the build machine.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+    $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
+export LC_ALL=de_DE.UTF-8
 mkdir -p "$build"
 display_server=
 cleanup() {

@@ -20,15 +20,27 @@ fail() {
     exit 1
 }
 
-# Wine's windows carry the Windows titles; Wine is slow to start, so wait generously.
-window() {
+# Wine's windows carry the Windows titles. Every step waits for the state it needs (a window
+# shown, gone, holding the keyboard focus, a program ended), never for a fixed time.
+
+# The id of the visible window with exactly this title, waiting up to TENTHS tenths of a
+# second; empty when it does not come.
+find_window() {
     local id
-    for _ in $(seq 600); do
+    for _ in $(seq "$2"); do
         id=$(xdotool search --all --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1) || true
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
     done
-    fail "no window \"$1\""
+    return 0
+}
+
+# Wine is slow to start, so wait generously.
+window() {
+    local id
+    id=$(find_window "$1" 600)
+    [ -n "$id" ] || fail "no window \"$1\""
+    echo "$id"
 }
 
 gone() {
@@ -39,37 +51,71 @@ gone() {
     fail "\"$1\" stays open"
 }
 
+# Waits until the window holds the keyboard focus, asking for it now and then. No window
+# manager runs: Wine gives the focus itself, and xdotool can only ask for it.
+focused() {
+    local id=$1 title=$2 i
+    for i in $(seq 300); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && return 0
+        if [ $((i % 20)) -eq 1 ]; then
+            xdotool windowactivate "$id" 2>/dev/null || xdotool windowfocus "$id" 2>/dev/null || true
+        fi
+        sleep 0.05
+    done
+    fail "\"$title\" does not get the keyboard focus"
+}
+
+# Keys (or type:TEXT) to the window with this title, each only once the window has the focus.
 send() {
     local title=$1 id
     shift
     id=$(window "$title")
-    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" || true
-    sleep 0.5
     for k in "$@"; do
+        focused "$id" "$title"
         case $k in
             type:*) xdotool type --delay 40 "${k#type:}" ;;
             *) xdotool key "$k" ;;
         esac
-        sleep 0.3
     done
+}
+
+# Presses KEY in the window TITLE until the window NEXT shows: a key Wine dropped while busy
+# is pressed again (at most three times), a key that arrived is not.
+open_with() {
+    local title=$1 key=$2 next=$3
+    for _ in 1 2 3; do
+        send "$title" "$key"
+        [ -n "$(find_window "$next" 150)" ] && return 0
+    done
+    fail "$key in \"$title\" does not open \"$next\""
 }
 
 shot() {
     local id
     id=$(window "$1")
-    sleep 1  # let the window finish painting
+    sleep 1  # let the window finish painting: only the picture depends on it
     import -window "$id" "$2"
 }
 
+# Datei → Beenden by keyboard; the menu opens as a window of its own, named after the program.
 end_program() {
     local pid=$1 title=$2
-    send "$title" alt+d b
-    for _ in $(seq 300); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
+    for _ in 1 2 3; do
+        send "$title" alt+d
+        if [ -n "$(find_window Zelmora 100)" ]; then
+            send "$title" b
+            for _ in $(seq 300); do
+                kill -0 "$pid" 2>/dev/null || break
+                sleep 0.1
+            done
+            if ! kill -0 "$pid" 2>/dev/null; then
+                wait "$pid" || fail "the program ended with an error"
+                return 0
+            fi
+        fi
+        xdotool key Escape
     done
-    kill -0 "$pid" 2>/dev/null && fail "Beenden did not end the program"
-    wait "$pid" || fail "the program ended with an error"
+    fail "Beenden did not end the program"
 }
 
 smoke_window() {
@@ -85,15 +131,14 @@ smoke_window() {
     local pid=$!
     window "$main" >/dev/null
     shot "$main" "$shots/main-window.png"
-    send "$main" ctrl+a
-    send "Auftragstyp wählen..." Return
-    window "Internen Auftrag eingeben..." >/dev/null
+    open_with "$main" ctrl+a "Auftragstyp wählen..."
+    open_with "Auftragstyp wählen..." Return "Internen Auftrag eingeben..."
     send "Internen Auftrag eingeben..." type:Dach Tab type:K1 Tab type:5 Tab type:42
     shot "Internen Auftrag eingeben..." "$shots/internal-order-dialog.png"
     send "Internen Auftrag eingeben..." Return
     gone "Internen Auftrag eingeben..."
     shot "$main" "$shots/main-window-with-order.png"
-    send "$main" ctrl+s
+    open_with "$main" ctrl+s "Speichern unter"
     # Wine's own file dialog: the name field has the focus, holds the proposed name, and takes
     # a whole path in its place.
     send "Speichern unter" Home shift+End type:"$(winepath -w "$file")" Return
@@ -121,9 +166,10 @@ smoke_window() {
 }
 
 # The uninstall entry's value, from HKLM or HKCU.
+# Empty when there is none.
 entry_value() {
-    wine reg query "$1\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zelmora" /v "$2" \
-        2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+    { wine reg query "$1\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zelmora" /v "$2" \
+        2>/dev/null || true; } | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
 
 # The files under a folder, one relative path a line, sorted.
@@ -140,8 +186,9 @@ run_setup() {
     return "$status"
 }
 
+# The user's own PATH, empty when there is none.
 user_path() {
-    wine reg query 'HKCU\Environment' /v Path 2>/dev/null | tr -d '\r' |
+    { wine reg query 'HKCU\Environment' /v Path 2>/dev/null || true; } | tr -d '\r' |
         sed -n 's/^ *Path *REG_[A-Z_]* *//p'
 }
 

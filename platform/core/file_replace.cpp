@@ -13,6 +13,8 @@
 #include <unistd.h>
 #ifdef _WIN32
 #include <io.h>
+
+#include "platform/core/windows_file_attributes.h"
 #endif
 #ifdef __linux__
 #include <sys/xattr.h>
@@ -150,9 +152,7 @@ bool KeepWhatBelongsToTheFile(const SaveTarget& target, int handle) {
     return kept.owner == target.facts.owner && kept.group == target.facts.group &&
            kept.mode == target.facts.mode;
 #else
-    (void)target;
-    (void)handle;
-    return true;
+    return CarryWindowsFileAttributes(target.path, handle);
 #endif
 }
 

@@ -15,8 +15,11 @@
 #include "platform/core/file_replace.h"
 #include "platform/core/system_file_reasons.h"
 
-// Last: its macros (IDOK, ...) would clash with the framework's constants.
+// Last: their macros (IDOK, ...) would clash with the framework's constants.
 #include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace {
 
@@ -151,6 +154,66 @@ TEST(WindowsNames, DriveThatDoesNotExist) {
     EXPECT_EQ(Save(drive + "\\Ordner\\neu.zmr"), reason);
     EXPECT_EQ(Save(drive + "\\neu.zmr"), reason);
     EXPECT_EQ(platform::OpenFailureReason(drive + "\\alt.zmr"), reason);
+}
+
+// The file's access rules in the system's text form (SDDL), "" when there are none to read.
+std::wstring AccessRules(const std::wstring& path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return L"";
+    }
+    LPWSTR text = nullptr;
+    std::wstring rules;
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        rules = text;
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return rules;
+}
+
+TEST(WindowsSave, KeepsAttributesAndAccessRules) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("geheim.zmr");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("alt");
+    }
+    const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                     FILE_ATTRIBUTE_ARCHIVE));
+    // Rules of the file's own, cut off from its folder's: everyone may read, nothing more.
+    PSECURITY_DESCRIPTOR wanted = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;FA;;;OW)(A;;FR;;;WD)", SDDL_REVISION_1, &wanted, nullptr));
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL dacl = nullptr;
+    GetSecurityDescriptorDacl(wanted, &present, &dacl, &defaulted);
+    const bool rulesSet =
+        SetNamedSecurityInfoW(const_cast<LPWSTR>(wide.c_str()), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, dacl, nullptr) == ERROR_SUCCESS;
+    LocalFree(wanted);
+    const std::wstring before = AccessRules(wide);
+
+    EXPECT_EQ(Save(path), "");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "neu");
+    file.close();
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE),
+              DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE});
+    EXPECT_EQ(Entries(dir.path()), QStringList{"geheim.zmr"});
+    if (!rulesSet || before.find(L"D:P") == std::wstring::npos) {
+        GTEST_SKIP() << "the file system keeps no access rules of a file's own here";
+    }
+    EXPECT_EQ(AccessRules(wide), before);
 }
 
 }  // namespace
