@@ -202,6 +202,12 @@ smoke_installer() {
     expected=$(listing "$deployed"; echo ./uninstall.exe)
     expected=$(LC_ALL=C sort <<<"$expected")
     [ -f "$deployed/Qt6Test.dll" ] && fail "Qt6Test.dll is deployed"
+    # What an earlier, failed run may have left in the prefix.
+    rm -rf "$dir" "$link" "$drive/Leer"
+    wine reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelmora' /f \
+        >/dev/null 2>&1 || true
+    wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelmora' /f \
+        >/dev/null 2>&1 || true
 
     # A folder of the user's: refused, untouched.
     local data=$drive/Daten
