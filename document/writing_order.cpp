@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "model/budget.h"
 #include "model/order_table.h"
@@ -88,22 +89,68 @@ std::vector<Charge> GreedySequence(const std::vector<Charge>& charges) {
     return sequence;
 }
 
+// The charges in the order their IDs were last charged by the load; those it did not charge
+// (added since) after them, by descending ID.
+std::vector<Charge> ReadSequence(const std::vector<Charge>& descending,
+                                 std::span<const std::int32_t> readOrder) {
+    std::vector<std::pair<std::int32_t, std::size_t>> places;
+    places.reserve(readOrder.size());
+    for (std::size_t i = 0; i < readOrder.size(); ++i) {
+        places.emplace_back(readOrder[i], i);
+    }
+    std::sort(places.begin(), places.end());
+    constexpr std::size_t kNotRead = std::numeric_limits<std::size_t>::max();
+    std::vector<std::pair<std::size_t, Charge>> keyed;
+    keyed.reserve(descending.size());
+    for (const Charge& c : descending) {
+        // The last charge of the ID is the order that stayed in its slot.
+        auto last = std::upper_bound(places.begin(), places.end(), std::pair{c.id, kNotRead - 1});
+        const bool read = last != places.begin() && (last - 1)->first == c.id;
+        keyed.emplace_back(read ? (last - 1)->second : kNotRead, c);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Charge> sequence;
+    sequence.reserve(keyed.size());
+    for (const auto& [place, c] : keyed) {
+        sequence.push_back(c);
+    }
+    return sequence;
+}
+
 }  // namespace
 
-WritingOrder PlanWritingOrder(const COrderTable& table) {
+WritingOrder PlanWritingOrder(const COrderTable& table, std::span<const std::int32_t> readOrder) {
     const std::vector<Charge> descending = ExternalCharges(table);
     WritingOrder plan;
     plan.lost = Replay(descending);
     if (plan.lost.empty()) {
         return plan;
     }
-    const std::vector<Charge> sequence = GreedySequence(descending);
-    std::vector<std::int32_t> lost = Replay(sequence);
-    if (lost.size() >= plan.lost.size()) {
+    // The order of the load first, then the heuristic; the first that keeps everything, or
+    // else the one that keeps the most, wins.
+    std::optional<std::vector<Charge>> best;
+    if (!readOrder.empty()) {
+        std::vector<Charge> read = ReadSequence(descending, readOrder);
+        std::vector<std::int32_t> lost = Replay(read);
+        if (lost.size() < plan.lost.size()) {
+            plan.lost = std::move(lost);
+            best = std::move(read);
+        }
+    }
+    if (!plan.lost.empty()) {
+        std::vector<Charge> greedy = GreedySequence(descending);
+        std::vector<std::int32_t> lost = Replay(greedy);
+        if (lost.size() < plan.lost.size()) {
+            plan.lost = std::move(lost);
+            best = std::move(greedy);
+        }
+    }
+    if (!best) {
         // No better than the usual order: keep the file as it has always been written.
         return plan;
     }
-    plan.lost = std::move(lost);
+    const std::vector<Charge>& sequence = *best;
     // The usual order, with the external orders' places taken by the replayable sequence.
     std::vector<std::int32_t> ids;
     auto next = sequence.begin();

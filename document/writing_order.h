@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 class COrderTable;
@@ -18,4 +19,8 @@ struct WritingOrder {
     std::vector<std::int32_t> lost;
 };
 
-WritingOrder PlanWritingOrder(const COrderTable& table);
+// readOrder: the IDs of the external orders in the order a load charged them, the last charge
+// of an ID counting. The orders replayed whole in that order once, so it is tried before any
+// other when descending ID order does not replay whole.
+WritingOrder PlanWritingOrder(const COrderTable& table,
+                              std::span<const std::int32_t> readOrder = {});

@@ -27,6 +27,10 @@ void CZelmoraDoc::ResetTable() {
     m_orderTable.PurgeDone();
     m_orderTable.ResetBudget();
     loadRefusals.clear();
+    droppedRecords.clear();
+    droppedRecordCount = 0;
+    readOrder.clear();
+    readOrder.shrink_to_fit();
 }
 
 void CZelmoraDoc::Serialize(platform::CArchive& ar) {
@@ -39,7 +43,8 @@ void CZelmoraDoc::Serialize(platform::CArchive& ar) {
 
 bool CZelmoraDoc::ConfirmSave(const std::string& path) {
     (void)path;
-    confirmedPlan = ConfirmedPlan{m_orderTable.Changes(), PlanWritingOrder(m_orderTable)};
+    confirmedPlan =
+        ConfirmedPlan{m_orderTable.Changes(), PlanWritingOrder(m_orderTable, readOrder)};
     const WritingOrder& plan = confirmedPlan->plan;
     if (plan.lost.empty()) {
         return true;
@@ -110,7 +115,7 @@ void CZelmoraDoc::Store(platform::CArchive& ar) {
     if (confirmedPlan && confirmedPlan->changes == m_orderTable.Changes()) {
         order = std::move(confirmedPlan->plan.ids);
     } else {
-        order = PlanWritingOrder(m_orderTable).ids;
+        order = PlanWritingOrder(m_orderTable, readOrder).ids;
     }
     confirmedPlan.reset();
     if (order) {
@@ -167,17 +172,33 @@ void CZelmoraDoc::LoadRecords(platform::CArchive& ar, std::int32_t count) {
                 "Ungültige Auftrags-ID " + platform::DecimalText(data.id) + " in Datensatz " +
                     platform::DecimalText(record) + ".");
         }
+        // An order that does not add to the count took an earlier record's place.
+        const std::int32_t orders = m_orderTable.OrderCount();
         if (data.company.empty()) {
             m_orderTable.AddInternal(data.id, data.title, data.costCentre, data.effort,
                                      data.employeeId);
             m_orderTable.SetStatus(data.status, data.id);
         } else if (data.employeeId == 0) {
-            if (AddExternalRecord(record, data)) {
-                m_orderTable.SetStatus(data.status, data.id);
+            if (!AddExternalRecord(record, data)) {
+                continue;
             }
+            m_orderTable.SetStatus(data.status, data.id);
+        } else {
+            // Neither kind: skipped without a message, but noted for whoever rewrites the file.
+            NoteDropped(record, data.id, DroppedRecord::Why::NeitherKind);
+            continue;
         }
-        // A record with both a company and an employee is neither kind: skipped, silently.
+        if (m_orderTable.OrderCount() == orders) {
+            NoteDropped(record, data.id, DroppedRecord::Why::Replaced);
+        }
     }
+}
+
+void CZelmoraDoc::NoteDropped(std::int32_t record, std::int32_t id, DroppedRecord::Why why) {
+    if (droppedRecords.size() < kNamedDrops) {
+        droppedRecords.push_back({record, id, why});
+    }
+    ++droppedRecordCount;
 }
 
 // Noted as refused before the table charges it, so that whoever shows the budget's message can
@@ -187,6 +208,7 @@ bool CZelmoraDoc::AddExternalRecord(std::int32_t record, const OrderData& data) 
     if (m_orderTable.AddExternal(data.id, data.title, data.costCentre, data.effort, data.company,
                                  data.cost)) {
         loadRefusals.pop_back();
+        readOrder.push_back(data.id);
         return true;
     }
     return false;

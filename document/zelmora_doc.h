@@ -31,6 +31,11 @@ class CZelmoraDoc : public platform::CDocument {
     // already the last entry.
     const std::vector<LoadRefusal>& LoadRefusals() const { return loadRefusals; }
     void SetRefusalMessages(RefusalMessages value) { refusalMessages = value; }
+    // The other records the last load did not keep, in file order: the first kNamedDrops of
+    // them, and how many there were in all. Emptied by every reset.
+    static constexpr std::size_t kNamedDrops = 1000;
+    const std::vector<DroppedRecord>& DroppedRecords() const { return droppedRecords; }
+    std::int64_t DroppedRecordCount() const { return droppedRecordCount; }
 
     COrderTable m_orderTable;
 
@@ -40,6 +45,7 @@ class CZelmoraDoc : public platform::CDocument {
     void Load(platform::CArchive& ar);
     void LoadRecords(platform::CArchive& ar, std::int32_t count);
     bool AddExternalRecord(std::int32_t record, const OrderData& data);
+    void NoteDropped(std::int32_t record, std::int32_t id, DroppedRecord::Why why);
 
     // The writing order that ConfirmSave worked out, with the table's change count it holds
     // for: the save that follows at once takes it instead of working it out again.
@@ -50,5 +56,10 @@ class CZelmoraDoc : public platform::CDocument {
     std::optional<ConfirmedPlan> confirmedPlan;
 
     std::vector<LoadRefusal> loadRefusals;
+    std::vector<DroppedRecord> droppedRecords;
+    std::int64_t droppedRecordCount = 0;
+    // The IDs of the external records the last load accepted, in file order: the orders
+    // replayed whole in that order once, so a save tries it.
+    std::vector<std::int32_t> readOrder;
     RefusalMessages refusalMessages = RefusalMessages::Each;
 };

@@ -18,3 +18,5 @@ if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
 else
     QT_QPA_PLATFORM=offscreen build-bench/bin/zelmora_bench "$@"
 fi
+# The memory of zmr import (its own process, peak resident size), at the same sizes.
+build-bench/bin/zmr_import_bench "$@"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, skipping those that
-# are already there. Usage: scripts/deps.sh [build|test|run|package]
+# are already there, with apt's progress on standard error. Usage:
+#   scripts/deps.sh [build|test|run|package|session]
 set -euo pipefail
 what=${1:-test}
 
@@ -13,6 +14,10 @@ case $what in
         ;;
     run)
         packages+=(qt6-gtk-platformtheme)
+        ;;
+    session)
+        # scripts/try-session.sh: a virtual display, typed input and its pictures.
+        packages+=(xvfb xauth xdotool imagemagick fonts-dejavu-core)
         ;;
     package)
         # Building the .deb (dpkg-shlibdeps, dpkg-buildflags, file) and checking it the way
@@ -29,7 +34,9 @@ done
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-echo "Installing: ${missing[*]}" >&2
+echo "deps.sh: installing ${#missing[@]} packages and what they need: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+$sudo apt-get update -q >&2
+# One line per download and per package set up, so a long install is seen to move.
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+echo "deps.sh: done" >&2

@@ -12,14 +12,24 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
     -DZELMORA_BUILD_BENCH=ON
 cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
+(cd build && ctest --output-on-failure -j "$jobs" --timeout 300 --output-junit ctest-results.xml)
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DZELMORA_SANITIZE=ON -DZELMORA_BUILD_BENCH=ON
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
-    ctest --output-on-failure -j "$jobs" --timeout 600)
+    ctest --output-on-failure -j "$jobs" --timeout 600 --output-junit ctest-results.xml)
 
 scripts/fuzz.sh 120
-echo "All tests passed."
+
+# A test that cannot run here (not root, no mount rights, no second user) skips itself and
+# says why; name them all at the end, so a green run does not hide what it did not try.
+skipped=$( (scripts/skipped-tests.sh "g++ build" build/ctest-results.xml
+            scripts/skipped-tests.sh "clang sanitizer build" build-asan/ctest-results.xml) )
+if [ -n "$skipped" ]; then
+    echo "$skipped"
+    echo "All tests passed that could run here; the skipped ones are named above."
+else
+    echo "All tests passed (none skipped)."
+fi

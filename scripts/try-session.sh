@@ -2,17 +2,25 @@
 # A whole session as a new user would have it, with real keyboard and mouse input in a virtual
 # display: two new orders, a state changed by right-click, details by double-click, completed
 # orders deleted, the document saved, the program quit and started again with the file. Each
-# step leaves a picture in docs/session/; the saved file is checked with zmr at the end.
+# step leaves a picture in the pictures folder; the saved file is checked with zmr at the end.
 #
-#   scripts/try-session.sh [BUILD_FOLDER]
+#   scripts/try-session.sh [--pictures FOLDER] [BUILD_FOLDER]
 #
-# Without a build folder the program is built in build-session. Needs xvfb-run, xdotool and
-# ImageMagick (import, convert).
+# Without a build folder the program is built in build-session. The pictures go to
+# build-session/pictures unless a folder is named (--pictures docs/session renews the README's).
+# Installs what it needs (xvfb-run, xdotool, ImageMagick) through scripts/deps.sh session.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 if [ "${1:-}" != "--in-display" ]; then
+    pictures=$here/build-session/pictures
+    if [ "${1:-}" = "--pictures" ]; then
+        [ -n "${2:-}" ] || { echo "try-session: --pictures needs a folder" >&2; exit 2; }
+        pictures=$2
+        shift 2
+    fi
+    "$here/scripts/deps.sh" session
     for tool in xvfb-run xdotool import convert; do
         command -v "$tool" >/dev/null || { echo "try-session: $tool is missing" >&2; exit 2; }
     done
@@ -30,11 +38,12 @@ if [ "${1:-}" != "--in-display" ]; then
     # A home of its own: no settings or recent files of the user are read or written.
     home=$(mktemp -d)
     trap 'rm -rf "$home"' EXIT
-    mkdir -p "$here/docs/session"
-    rm -f "$here/docs/session"/*.png
+    mkdir -p "$pictures"
+    pictures=$(cd "$pictures" && pwd)
+    rm -f "$pictures"/[0-9][0-9]-*.png
     HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run LANG=C.UTF-8 \
         xvfb-run -a -s "-noreset -screen 0 1024x768x24" \
-        "$0" --in-display "$build" "$home/auftraege.zmr"
+        "$0" --in-display "$build" "$home/auftraege.zmr" "$pictures"
     echo "--- the saved file, read by zmr:"
     "$build/bin/zmr" show "$home/auftraege.zmr"
     json=$("$build/bin/zmr" show --json "$home/auftraege.zmr")
@@ -44,14 +53,14 @@ if [ "${1:-}" != "--in-display" ]; then
         echo "$json" >&2
         exit 1
     fi
-    echo "try-session: the file holds exactly the expected order; pictures in docs/session/"
+    echo "try-session: the file holds exactly the expected order; pictures in $pictures/"
     exit 0
 fi
 
 # --- inside the virtual display ------------------------------------------------------------
 build=$2
 file=$3
-shots=$here/docs/session
+shots=$4
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 step=0
 pid=

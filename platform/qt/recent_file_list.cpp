@@ -97,6 +97,14 @@ void CRecentFileList::WriteList(QSettings& settings) const {
     settings.endGroup();
 }
 
+std::vector<std::string> CRecentFileList::StoredKeys() const {
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < size; ++i) {
+        keys.push_back(section + "/" + Key(i));
+    }
+    return keys;
+}
+
 std::string CRecentFileList::MenuText(std::size_t index, const std::string& currentFolder,
                                       const QFontMetrics& metrics, int maxWidth) const {
     if (index >= entries.size()) {

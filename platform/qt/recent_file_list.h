@@ -31,6 +31,9 @@ class CRecentFileList {
 
     void ReadList(QSettings& settings);
     void WriteList(QSettings& settings) const;
+    // The settings keys the list is kept under ("group/key"), for telling a settings file
+    // with nothing else in it.
+    std::vector<std::string> StoredKeys() const;
 
     // "&1 name": the file's name when it lies in currentFolder, else its path shortened to
     // kMaxDisplayLength characters (AbbreviateName), and then, if still wider than maxWidth

@@ -88,7 +88,8 @@ void CWinApp::LoadStdProfileSettings(unsigned maxRecentFiles) {
     recentFiles = std::make_unique<CRecentFileList>("Recent File List", "File%d", maxRecentFiles);
     settingsUsable = false;
     std::string problem;
-    if (const auto settings = OpenUserSettings(registryKey, AppTitle(), problem)) {
+    if (const auto settings =
+            OpenUserSettings(registryKey, AppTitle(), recentFiles->StoredKeys(), problem)) {
         recentFiles->ReadList(*settings);
         settingsUsable = true;
         problem = SettingsWriteProblem(*settings);
@@ -102,7 +103,8 @@ void CWinApp::SaveStdProfileSettings() {
         return;
     }
     std::string problem;
-    const auto settings = OpenUserSettings(registryKey, AppTitle(), problem);
+    const auto settings =
+        OpenUserSettings(registryKey, AppTitle(), recentFiles->StoredKeys(), problem);
     if (settings) {
         recentFiles->WriteList(*settings);
         settings->sync();

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 #include "tests/support/document_fixture.h"
 
@@ -87,6 +89,50 @@ TEST_F(RoundTrip, EveryOrderShownComesBackAfterSaveAndOpen) {
         }
         services.messages.clear();
     }
+}
+
+// A file that loaded whole replays whole in the order it was read, whatever descending ID
+// order and the planner's heuristic make of it (credits near the 32-bit limit): the save asks
+// nothing, and a file written in that order comes back byte for byte.
+TEST_F(RoundTrip, FileThatLoadedWholeSavesWithoutAQuestion) {
+    const QByteArray bytes = File({{2, "A", "K", 1, 0, -2147333647, "F"},
+                                   {1, "D", "K", 1000000, 0, 2000000000, "G"},
+                                   {3, "B", "K", 1, 0, -1, "F"}});
+    ASSERT_TRUE(Load(bytes)) << reason;
+    ASSERT_TRUE(doc.LoadRefusals().empty());
+    EXPECT_TRUE(doc.ConfirmSave("x.zmr"));
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_EQ(Save(), bytes);
+
+    // Random files of external orders with distinct IDs: every one that loads without a
+    // refusal is saved without a question and comes back whole.
+    std::mt19937 rng(19);
+    const std::vector<std::int32_t> costs = {-2147333647, -2147483647, -2000000000, -1,
+                                             -150000,     1,           2400,        150000,
+                                             2000000000,  2147483647,  -1000000000, 1000000000};
+    int whole = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::int32_t> ids = {1, 2, 3, 4, 5, 6};
+        std::shuffle(ids.begin(), ids.end(), rng);
+        std::vector<Record> records;
+        const std::size_t count = 2 + rng() % 5;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int32_t cost = costs[rng() % costs.size()];
+            const std::int32_t effort = cost > 2400 ? 1000000 : 1;
+            records.push_back({ids[i], "", "", effort, 0, cost, "F"});
+        }
+        ASSERT_TRUE(Load(File(records))) << reason;
+        if (!doc.LoadRefusals().empty()) {
+            continue;
+        }
+        ++whole;
+        services.messages.clear();
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(doc.ConfirmSave("x.zmr"));
+        EXPECT_TRUE(services.messages.empty());
+        EXPECT_EQ(Reopened(Save()).size(), count);
+    }
+    EXPECT_GT(whole, 300);
 }
 
 // The order worked out when the save was confirmed is not taken once the table has changed

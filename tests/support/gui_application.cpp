@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/qt/recent_file_list.h"
 #include "platform/qt/settings_file.h"
 
 namespace testsupport {
@@ -60,8 +61,10 @@ QApplication& GuiApplication() {
 std::unique_ptr<QSettings> AppSettings() {
     GuiApplication();  // the temporary home first
     std::string problem;
-    auto settings =
-        platform::OpenUserSettings("Local AppWizard-Generated Applications", "Zelmora", problem);
+    // The keys the application keeps its recent files under.
+    const platform::CRecentFileList recent("Recent File List", "File%d", 4);
+    auto settings = platform::OpenUserSettings("Local AppWizard-Generated Applications", "Zelmora",
+                                               recent.StoredKeys(), problem);
     EXPECT_NE(settings, nullptr) << problem;
     return settings;
 }

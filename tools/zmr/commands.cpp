@@ -6,6 +6,7 @@
 #include "document/zelmora_doc.h"
 #include "platform/core/console.h"
 #include "platform/core/qt_text.h"
+#include "tools/zmr/import_target.h"
 #include "tools/zmr/order_import.h"
 #include "tools/zmr/order_report.h"
 #include "tools/zmr/terminal_text.h"
@@ -33,9 +34,9 @@ std::string QuotedName(const std::string& path) {
     return "„" + Visible(platform::FileNameOf(path), Layout::Escape) + "“";
 }
 
-// The whole CSV file, or nothing with a German reason. Only regular files are read, so that a
-// FIFO or a device cannot keep zmr waiting.
-std::optional<std::string> ReadCsvFile(const std::string& path, std::string& reason) {
+// The CSV file opened for reading, or false with a German reason. Only regular files are read,
+// so that a FIFO or a device cannot keep zmr waiting.
+bool OpenCsvFile(const std::string& path, QFile& file, std::string& reason) {
     const QString name = platform::ToQt(path);
     const QFileInfo info(name);
     if (!info.exists()) {
@@ -45,55 +46,77 @@ std::optional<std::string> ReadCsvFile(const std::string& path, std::string& rea
     } else if (!info.isFile()) {
         reason = "Der Name bezeichnet keine gewöhnliche Datei.";
     } else {
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly)) {
-            reason = file.error() == QFileDevice::PermissionsError
-                         ? "Keine Berechtigung, die Datei zu lesen."
-                         : "Die Datei kann nicht gelesen werden.";
-            return std::nullopt;
+        file.setFileName(name);
+        // Read in the reader's own chunks: no second buffer.
+        if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            return true;
         }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            reason = "Die Datei kann nicht gelesen werden.";
-            return std::nullopt;
-        }
-        return bytes.toStdString();
+        reason = file.error() == QFileDevice::PermissionsError
+                     ? "Keine Berechtigung, die Datei zu lesen."
+                     : "Die Datei kann nicht gelesen werden.";
     }
-    return std::nullopt;
+    return false;
 }
 
 int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
     const std::string& csvPath = invocation.files[0];
     const std::string& docPath = invocation.files[1];
     std::string reason;
-    const auto csv = ReadCsvFile(csvPath, reason);
-    if (!csv) {
+    QFile csv;
+    if (!OpenCsvFile(csvPath, csv, reason)) {
         Say(errors, "Die Datei " + QuotedName(csvPath) + " konnte nicht gelesen werden. " + reason);
         return kExitFileError;
     }
     ZmrServices services(errors);
     const platform::ScopedServices scope(services);
     CZelmoraDoc doc;
-    // An existing document gets the rows added; it must open cleanly for that.
+    services.NameRefusalsOf(doc);
+    // An existing document gets the rows added; it must open cleanly for that, and keep every
+    // record when it is written again.
     const bool adding = QFileInfo::exists(platform::ToQt(docPath));
-    if (adding && !doc.OnOpenDocument(docPath)) {
-        return kExitFileError;
+    if (adding) {
+        if (!doc.OnOpenDocument(docPath)) {
+            return kExitFileError;
+        }
+        // As the window's: the save then asks, and here refuses, when someone else changed the
+        // file since it was read.
+        doc.SetPathName(docPath, false);
+        for (const std::string& line : DroppedRecordLines(doc)) {
+            Say(errors, Visible(line, Layout::Spaces));
+        }
+        if (const std::int64_t lost = RecordsNotKept(doc); lost > 0 && !invocation.keepValid) {
+            Say(errors, RecordsNotKeptLine(lost, QuotedName(docPath)));
+            return kExitFileError;
+        }
     }
+    // The CSV is read as it goes: memory for the orders, not for the file and its rows.
+    CsvReader reader(
+        [&csv](char* buffer, std::size_t size) -> std::ptrdiff_t {
+            return csv.read(buffer, static_cast<qint64>(size));
+        },
+        invocation.delimiter);
     const ImportResult result =
-        ImportCsv(*csv, {invocation.delimiter, invocation.raw}, doc.m_orderTable);
+        ImportCsv(reader, {invocation.delimiter, invocation.raw}, doc.m_orderTable,
+                  [&](const ImportRefusal& refusal) {
+                      Say(errors, "Zeile " + std::to_string(refusal.line) + ": " +
+                                      Visible(refusal.reason, Layout::Spaces));
+                  });
     if (!result.error.empty()) {
         Say(errors, "Die Datei " + QuotedName(csvPath) + " konnte nicht eingelesen werden. " +
                         Visible(result.error, Layout::Spaces));
         return kExitFileError;
     }
-    for (const ImportRefusal& refusal : result.refusals) {
-        Say(errors, "Zeile " + std::to_string(refusal.line) + ": " +
-                        Visible(refusal.reason, Layout::Spaces));
-    }
-    if (!result.refusals.empty() && !invocation.keepValid) {
-        Say(errors, "Nichts geschrieben: " + std::to_string(result.refusals.size()) +
-                        (result.refusals.size() == 1 ? " Zeile" : " Zeilen") +
+    if (result.refused > 0 && !invocation.keepValid) {
+        Say(errors, "Nichts geschrieben: " + std::to_string(result.refused) +
+                        (result.refused == 1 ? " Zeile" : " Zeilen") +
                         " abgelehnt (--keep-valid schreibt die übrigen).");
+        return kExitFileError;
+    }
+    // A file that was not there when the import began is someone else's by now.
+    if (!adding && QFileInfo::exists(platform::ToQt(docPath))) {
+        Say(errors, "Die Datei " + QuotedName(docPath) +
+                        " wurde während des Imports von einem anderen Programm angelegt; nichts "
+                        "geschrieben.");
         return kExitFileError;
     }
     // The save itself writes an order of records that the next open takes back whole, and

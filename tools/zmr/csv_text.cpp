@@ -1,5 +1,7 @@
 #include "tools/zmr/csv_text.h"
 
+#include <cstring>
+
 namespace zmr {
 
 namespace {
@@ -53,29 +55,83 @@ std::string WithoutFormulaGuard(std::string_view cell) {
     return std::string(cell);
 }
 
-CsvReader::CsvReader(std::string_view text, char delimiter) : text(text), delimiter(delimiter) {}
+namespace {
+
+constexpr std::size_t kChunk = std::size_t{64} << 10;
+
+}  // namespace
+
+CsvReader::CsvReader(std::string_view text, char delimiter)
+    : data(text.data()), end(text.size()), exhausted(true), delimiter(delimiter) {}
+
+CsvReader::CsvReader(CsvSource from, char delimiter)
+    : source(std::move(from)), buffer(kChunk), data(buffer.data()), delimiter(delimiter) {}
+
+int CsvReader::Refill(std::size_t ahead) {
+    while (!exhausted && pos + ahead >= end) {
+        // What is left moves to the front; the buffer never grows.
+        std::memmove(buffer.data(), buffer.data() + pos, end - pos);
+        end -= pos;
+        pos = 0;
+        const std::ptrdiff_t got = source(buffer.data() + end, buffer.size() - end);
+        if (got < 0) {
+            error = "Die Datei kann nicht gelesen werden.";
+            exhausted = true;
+        } else if (got == 0) {
+            exhausted = true;
+        } else {
+            end += static_cast<std::size_t>(got);
+        }
+    }
+    return pos + ahead < end ? static_cast<unsigned char>(data[pos + ahead]) : -1;
+}
+
+void CsvReader::SkipPrefix(std::string_view prefix) {
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (Peek(i) != static_cast<unsigned char>(prefix[i])) {
+            return;
+        }
+    }
+    pos += prefix.size();
+}
 
 std::optional<CsvRecord> CsvReader::Next() {
-    if (pos >= text.size() || !error.empty()) {
+    if (!error.empty() || Peek() < 0) {
         return std::nullopt;
     }
     CsvRecord record;
     record.line = line;
     std::string field;
+    std::size_t bytes = 0;
+    const auto keep = [&](char c) {
+        if (record.tooLong) {
+            return;
+        }
+        if (++bytes > kMaxRecordBytes) {
+            record.tooLong = true;
+            record.fields.clear();
+            std::string().swap(field);
+            return;
+        }
+        field.push_back(c);
+    };
     while (true) {
-        if (pos < text.size() && text[pos] == '"') {
+        if (Peek() == '"') {
             const int opened = line;
             ++pos;
             while (true) {
-                if (pos >= text.size()) {
-                    error = "Zeile " + std::to_string(opened) +
-                            ": Ein Anführungszeichen wird nicht geschlossen.";
+                const int c = Peek();
+                if (c < 0) {
+                    if (error.empty()) {
+                        error = "Zeile " + std::to_string(opened) +
+                                ": Ein Anführungszeichen wird nicht geschlossen.";
+                    }
                     return std::nullopt;
                 }
-                const char c = text[pos++];
+                ++pos;
                 if (c == '"') {
-                    if (pos < text.size() && text[pos] == '"') {
-                        field.push_back('"');
+                    if (Peek() == '"') {
+                        keep('"');
                         ++pos;
                         continue;
                     }
@@ -84,27 +140,41 @@ std::optional<CsvRecord> CsvReader::Next() {
                 if (c == '\n') {
                     ++line;
                 }
-                field.push_back(c);
+                keep(static_cast<char>(c));
             }
         }
         // Unquoted text, or what follows a closing quote up to the end of the field.
-        while (pos < text.size() && text[pos] != delimiter && text[pos] != '\n' &&
-               !(text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') &&
-               !(text[pos] == '\r' && pos + 1 == text.size())) {
-            field.push_back(text[pos++]);
+        for (int c = Peek(); c >= 0 && c != static_cast<unsigned char>(delimiter) && c != '\n';
+             c = Peek()) {
+            if (c == '\r') {
+                const int next = Peek(1);
+                if (next == '\n' || next < 0) {
+                    break;
+                }
+            }
+            keep(static_cast<char>(c));
+            ++pos;
         }
-        record.fields.push_back(std::move(field));
+        if (!record.tooLong) {
+            record.fields.push_back(std::move(field));
+        }
         field.clear();
-        if (pos < text.size() && text[pos] == delimiter) {
+        if (Peek() == static_cast<unsigned char>(delimiter)) {
+            keep(delimiter);  // counted with the record's bytes
+            field.clear();
             ++pos;
             continue;
         }
-        if (pos < text.size() && text[pos] == '\r') {
+        if (Peek() == '\r') {
             ++pos;
         }
-        if (pos < text.size() && text[pos] == '\n') {
+        if (Peek() == '\n') {
             ++pos;
             ++line;
+        }
+        // A record cut off by a failed read is no record.
+        if (!error.empty()) {
+            return std::nullopt;
         }
         return record;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,21 +29,45 @@ std::string WithoutFormulaGuard(std::string_view cell);
 struct CsvRecord {
     std::vector<std::string> fields;
     int line = 0;
+    // Longer than CsvReader::kMaxRecordBytes: read to its end, its fields not kept.
+    bool tooLong = false;
 };
 
-// Reads records one by one; CRLF, LF and a last line without a line end are all accepted.
+// Where a reader takes its bytes from: up to size of them into buffer; 0 at the end, -1 when
+// they cannot be read.
+using CsvSource = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
+
+// Reads records one by one; CRLF, LF and a last line without a line end are all accepted. From
+// a source it holds a fixed buffer and the record being read, never the whole text.
 class CsvReader {
   public:
+    // The bytes a record may hold; a longer one is passed over (CsvRecord::tooLong), so that
+    // one huge line costs no more memory than this.
+    static constexpr std::size_t kMaxRecordBytes = std::size_t{16} << 20;
+
     CsvReader(std::string_view text, char delimiter);
-    // The next record, or nothing at the end. An opening quote without its closing one ends
-    // the text with an error (Error() then says so).
+    CsvReader(CsvSource source, char delimiter);
+    // Passes over prefix when the text begins with it (a byte-order mark).
+    void SkipPrefix(std::string_view prefix);
+    // The next record, or nothing at the end. An opening quote without its closing one, or a
+    // source that fails, ends the text with an error (Error() then says so).
     std::optional<CsvRecord> Next();
     const std::string& Error() const { return error; }
 
   private:
-    std::string_view text;
-    char delimiter;
+    // The byte ahead bytes on, or -1 past the end.
+    int Peek(std::size_t ahead = 0) {
+        return pos + ahead < end ? static_cast<unsigned char>(data[pos + ahead]) : Refill(ahead);
+    }
+    int Refill(std::size_t ahead);
+
+    CsvSource source;
+    std::vector<char> buffer;
+    const char* data = nullptr;
     std::size_t pos = 0;
+    std::size_t end = 0;
+    bool exhausted = false;
+    char delimiter;
     int line = 1;
     std::string error;
 };

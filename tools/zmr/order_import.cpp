@@ -203,54 +203,60 @@ class RowImporter {
 
 }  // namespace
 
-ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrderTable& table) {
+ImportResult ImportCsv(CsvReader& reader, const ImportOptions& options, COrderTable& table,
+                       const std::function<void(const ImportRefusal&)>& refused) {
     ImportResult result;
-    if (csv.substr(0, 3) == "\xEF\xBB\xBF") {
-        csv.remove_prefix(3);
-    }
-    CsvReader reader(csv, options.delimiter);
+    reader.SkipPrefix("\xEF\xBB\xBF");
     const auto header = reader.Next();
     if (!header) {
         result.error = reader.Error().empty() ? "Die Datei hat keine Kopfzeile." : reader.Error();
         return result;
     }
     std::array<std::size_t, kColumns> position{};
-    result.error = MapHeader(header->fields, position);
+    result.error = header->tooLong ? "Zeile 1: Die Kopfzeile ist zu lang."
+                                   : MapHeader(header->fields, position);
     if (!result.error.empty()) {
         return result;
     }
-    // Rows are read to the end first, so that a broken quote refuses the whole file before
-    // anything is added.
-    std::vector<CsvRecord> rows;
-    while (auto record = reader.Next()) {
-        if (record->fields.size() == 1 && record->fields[0].empty()) {
+    // Each row is added as it is read; a broken quote further on fails the whole import, and
+    // the caller then writes nothing.
+    RowImporter importer(options, table);
+    std::array<std::string, kColumns> cells;
+    while (auto row = reader.Next()) {
+        if (row->fields.size() == 1 && row->fields[0].empty()) {
             continue;
         }
-        rows.push_back(std::move(*record));
-    }
-    if (!reader.Error().empty()) {
-        result.error = reader.Error();
-        return result;
-    }
-    RowImporter importer(options, table);
-    for (const CsvRecord& row : rows) {
         std::string reason;
-        if (row.fields.size() != kColumns) {
-            reason = std::to_string(row.fields.size()) + " Felder statt " +
+        if (row->tooLong) {
+            reason = "Die Zeile ist länger als " +
+                     std::to_string(CsvReader::kMaxRecordBytes >> 20) +
+                     " MiB; so lange Zeilen liest der Import nicht.";
+        } else if (row->fields.size() != kColumns) {
+            reason = std::to_string(row->fields.size()) + " Felder statt " +
                      std::to_string(kColumns) + ".";
         } else {
-            std::array<std::string, kColumns> cells;
             for (std::size_t c = 0; c < kColumns; ++c) {
-                cells[c] = row.fields[position[c]];
+                cells[c] = std::move(row->fields[position[c]]);
             }
             reason = importer.Add(cells);
         }
         if (reason.empty()) {
             ++result.added;
         } else {
-            result.refusals.push_back({row.line, std::move(reason)});
+            ++result.refused;
+            refused({row->line, std::move(reason)});
         }
     }
+    result.error = reader.Error();
+    return result;
+}
+
+ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrderTable& table) {
+    CsvReader reader(csv, options.delimiter);
+    std::vector<ImportRefusal> refusals;
+    ImportResult result = ImportCsv(
+        reader, options, table, [&](const ImportRefusal& refusal) { refusals.push_back(refusal); });
+    result.refusals = std::move(refusals);
     return result;
 }
 

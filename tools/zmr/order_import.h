@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/order_table.h"
+#include "tools/zmr/csv_text.h"
 
 // Orders from a CSV in the export's own columns into an order table.
 namespace zmr {
@@ -20,9 +22,13 @@ struct ImportRefusal {
 };
 
 struct ImportResult {
-    // The CSV as a whole cannot be read (its header, an unclosed quote); nothing was added.
+    // The CSV as a whole cannot be read (its header, an unclosed quote, a failed read). Rows
+    // before the fault may have been added: the caller then writes nothing.
     std::string error;
     int added = 0;
+    int refused = 0;
+    // Filled by the overload that takes the whole text; the one that reads a CSV as it goes
+    // hands each refusal to its caller instead.
     std::vector<ImportRefusal> refusals;
 };
 
@@ -32,5 +38,9 @@ struct ImportResult {
 // file's code page can hold, and for an external row the budget. A refused row changes nothing. A
 // blank line is skipped.
 ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrderTable& table);
+// The same, reading the CSV from reader as it goes, so that a large file is never held whole;
+// each refused row goes to refused at once.
+ImportResult ImportCsv(CsvReader& reader, const ImportOptions& options, COrderTable& table,
+                       const std::function<void(const ImportRefusal&)>& refused);
 
 }  // namespace zmr

@@ -1,0 +1,128 @@
+// The CSV reader on a source that hands out its bytes in chunks: the same records as from the
+// whole text, wherever the chunks end, a bound on a record's size, and a failed read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/zmr/csv_text.h"
+#include "tools/zmr/order_import.h"
+
+namespace {
+
+struct Read {
+    std::vector<zmr::CsvRecord> records;
+    std::string error;
+};
+
+Read AllOf(zmr::CsvReader& reader) {
+    Read read;
+    while (auto record = reader.Next()) {
+        read.records.push_back(std::move(*record));
+    }
+    read.error = reader.Error();
+    return read;
+}
+
+// A source over text that gives at most chunk bytes per call, and fails once it has given
+// failAfter bytes.
+zmr::CsvSource Chunks(const std::string& text, std::size_t chunk,
+                      std::size_t failAfter = std::string::npos) {
+    return [&text, chunk, failAfter, at = std::size_t{0}](
+               char* buffer, std::size_t size) mutable -> std::ptrdiff_t {
+        if (at >= failAfter) {
+            return -1;
+        }
+        const std::size_t n = std::min({size, chunk, text.size() - at, failAfter - at});
+        std::memcpy(buffer, text.data() + at, n);
+        at += n;
+        return static_cast<std::ptrdiff_t>(n);
+    };
+}
+
+void ExpectSame(const Read& a, const Read& b) {
+    EXPECT_EQ(a.error, b.error);
+    ASSERT_EQ(a.records.size(), b.records.size());
+    for (std::size_t i = 0; i < a.records.size(); ++i) {
+        EXPECT_EQ(a.records[i].fields, b.records[i].fields) << i;
+        EXPECT_EQ(a.records[i].line, b.records[i].line) << i;
+        EXPECT_EQ(a.records[i].tooLong, b.records[i].tooLong) << i;
+    }
+}
+
+TEST(CsvStream, ChunkEndsChangeNothing) {
+    const std::vector<std::string> texts = {
+        "a,\"b\r\nc\",\"d\"\"e\"\r\n\r\nx;y,,\nlast",
+        "a\r",
+        "a\rb\r\nc\r\n",
+        "\"q\"\"\"\r\n\"\"\r\n",
+        "\"x\"y,z\n",
+        "a\n\"b\nc",
+        "\xEF\xBB\xBFID\r\n1\r\n",
+        "",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        zmr::CsvReader whole(text, ',');
+        const Read expected = AllOf(whole);
+        for (const std::size_t chunk : {1, 2, 3, 7, 65536}) {
+            SCOPED_TRACE(chunk);
+            zmr::CsvReader streamed(Chunks(text, chunk), ',');
+            ExpectSame(AllOf(streamed), expected);
+        }
+    }
+}
+
+// One huge line costs no more than the bound: it is passed over as too long, and the lines
+// after it are read as ever, with their line numbers.
+TEST(CsvStream, RecordsBeyondTheBoundArePassedOver) {
+    const std::size_t bound = zmr::CsvReader::kMaxRecordBytes;
+    const std::string fits = std::string(bound - 2, 'x') + ",y";
+    const std::string over =
+        "\"" + std::string(bound / 2, 'x') + "\n" + std::string(bound / 2, 'x') + "\",y";
+    const std::string text = fits + "\r\n" + over + "\r\nnach,her\r\n";
+    zmr::CsvReader reader(Chunks(text, 65536), ',');
+    const Read read = AllOf(reader);
+    EXPECT_EQ(read.error, "");
+    ASSERT_EQ(read.records.size(), 3u);
+    EXPECT_FALSE(read.records[0].tooLong);
+    EXPECT_EQ(read.records[0].fields.size(), 2u);
+    EXPECT_TRUE(read.records[1].tooLong);
+    EXPECT_TRUE(read.records[1].fields.empty());
+    EXPECT_EQ(read.records[1].line, 2);
+    EXPECT_EQ(read.records[2].fields, (std::vector<std::string>{"nach", "her"}));
+    EXPECT_EQ(read.records[2].line, 4);
+
+    // The import refuses that row with its line, and takes the others.
+    const std::string csv =
+        "ID,Titel,Kostenstelle,Aufwand,Bearbeiter ID,Kosten,Firmenname,Status\r\n"
+        ",A,K,1,1,,,\r\n,\"" +
+        std::string(bound, 'x') + "\",K,1,1,,,\r\n,B,K,1,1,,,\r\n";
+    COrderTable table;
+    const zmr::ImportResult result = zmr::ImportCsv(csv, {}, table);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.added, 2);
+    ASSERT_EQ(result.refusals.size(), 1u);
+    EXPECT_EQ(result.refusals[0].line, 3);
+    EXPECT_EQ(result.refusals[0].reason,
+              "Die Zeile ist länger als 16 MiB; so lange Zeilen liest der Import nicht.");
+}
+
+// A read that fails ends the text with an error, and the record it cut off is not handed out.
+TEST(CsvStream, FailedReadIsAnErrorNotAnEnd) {
+    const std::string text = "a,b\r\nc,d\r\ne,f\r\n";
+    for (std::size_t failAfter = 0; failAfter < text.size(); ++failAfter) {
+        SCOPED_TRACE(failAfter);
+        zmr::CsvReader reader(Chunks(text, 4, failAfter), ',');
+        const Read read = AllOf(reader);
+        EXPECT_EQ(read.error, "Die Datei kann nicht gelesen werden.");
+        for (const zmr::CsvRecord& r : read.records) {
+            EXPECT_EQ(r.fields.size(), 2u);
+            EXPECT_EQ(r.fields[1].size(), 1u);
+        }
+    }
+}
+
+}  // namespace
