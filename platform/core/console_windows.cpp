@@ -45,8 +45,8 @@ bool WriteText(std::FILE* stream, std::string_view text) {
     }
     // Whatever the C library still holds goes first, so the order stays.
     std::fflush(stream);
-    const std::wstring wide = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                                  .toStdWString();
+    const std::wstring wide =
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdWString();
     // The console takes a limited amount per call.
     constexpr std::size_t kPiece = 8192;
     for (std::size_t at = 0; at < wide.size();) {

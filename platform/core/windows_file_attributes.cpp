@@ -77,8 +77,8 @@ bool CarryWindowsFileAttributes(const QString& from, int handle) {
     if (!GetFileInformationByHandleEx(copy, FileBasicInfo, &info, sizeof info)) {
         return false;
     }
-    const DWORD wanted = (info.FileAttributes & ~kCarried) | (attributes & kCarried) |
-                         FILE_ATTRIBUTE_ARCHIVE;
+    const DWORD wanted =
+        (info.FileAttributes & ~kCarried) | (attributes & kCarried) | FILE_ATTRIBUTE_ARCHIVE;
     if (wanted != info.FileAttributes) {
         info.FileAttributes = wanted;
         if (!SetFileInformationByHandle(copy, FileBasicInfo, &info, sizeof info)) {

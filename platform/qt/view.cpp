@@ -128,8 +128,8 @@ bool CView::DoPreparePrinting(CPrintInfo* pInfo) {
     // The system's print dialog needs a printer: without one Qt makes the job a PDF file,
     // which that dialog refuses without a word (Qt's own dialog elsewhere offers the file).
     if (printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty()) {
-        Services().MessageBox({kNoPrinter, AppName(), MessageIcon::Warning, MessageButtons::Ok,
-                               Owner(*this)});
+        Services().MessageBox(
+            {kNoPrinter, AppName(), MessageIcon::Warning, MessageButtons::Ok, Owner(*this)});
         return false;
     }
 #endif

@@ -66,26 +66,13 @@ TEST(WindowsNames, RefusedBeforeAnythingIsWritten) {
         const std::string& reason;
     };
     for (const Case& c : std::vector<Case>{
-             {"CON", kReserved},
-             {"con.zmr", kReserved},
-             {"LPT1.zmr", kReserved},
-             {"Com9.txt.zmr", kReserved},
-             {"NUL .zmr", kReserved},
-             {"aux", kReserved},
-             {"PRN.", kReserved},
-             {"a<b.zmr", kCharacter},
-             {"a>b.zmr", kCharacter},
-             {"a:b.zmr", kCharacter},
-             {"a\"b.zmr", kCharacter},
-             {"a|b.zmr", kCharacter},
-             {"a?.zmr", kCharacter},
-             {"a*.zmr", kCharacter},
-             {"a\tb.zmr", kCharacter},
-             {"Bericht.zmr.", kTrailing},
-             {"Bericht.zmr ", kTrailing},
-             {"Bericht. . .", kTrailing},
-             {"CON/a.zmr", kReserved},
-             {"Ordner./a.zmr", kTrailing},
+             {"CON", kReserved},          {"con.zmr", kReserved},       {"LPT1.zmr", kReserved},
+             {"Com9.txt.zmr", kReserved}, {"NUL .zmr", kReserved},      {"aux", kReserved},
+             {"PRN.", kReserved},         {"a<b.zmr", kCharacter},      {"a>b.zmr", kCharacter},
+             {"a:b.zmr", kCharacter},     {"a\"b.zmr", kCharacter},     {"a|b.zmr", kCharacter},
+             {"a?.zmr", kCharacter},      {"a*.zmr", kCharacter},       {"a\tb.zmr", kCharacter},
+             {"Bericht.zmr.", kTrailing}, {"Bericht.zmr ", kTrailing},  {"Bericht. . .", kTrailing},
+             {"CON/a.zmr", kReserved},    {"Ordner./a.zmr", kTrailing},
          }) {
         SCOPED_TRACE(c.name);
         // Put together by hand: QDir takes "a:b.zmr" for a path on drive A:.
@@ -118,8 +105,8 @@ TEST(WindowsNames, FileLockedByAnotherProgram) {
     // program that lets no one in at all.
     for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{0}}) {
         SCOPED_TRACE(share);
-        const HANDLE held = CreateFileW(wide.c_str(), GENERIC_READ, share, nullptr,
-                                        OPEN_EXISTING, 0, nullptr);
+        const HANDLE held =
+            CreateFileW(wide.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         const std::string reason = Save(path);
         EXPECT_EQ(reason.substr(0, kShared.size()), kShared) << reason;
@@ -184,8 +171,8 @@ TEST(WindowsSave, KeepsAttributesAndAccessRules) {
         file.write("alt");
     }
     const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
-    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                                     FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_TRUE(SetFileAttributesW(
+        wide.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
     // Rules of the file's own, cut off from its folder's: everyone may read, nothing more.
     PSECURITY_DESCRIPTOR wanted = nullptr;
     ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(

@@ -42,9 +42,13 @@ TEST(WindowsPathRules, OneFileUnderEverySpelling) {
         QFile file(real);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    QStringList spellings = {real.toLower(), real.toUpper(), QDir::toNativeSeparators(real),
-                             QDir::toNativeSeparators(real).toLower(), real + ".",
-                             real + " ", dir.path() + "/Haz2/./../Haz2/ref.ZMR"};
+    QStringList spellings = {real.toLower(),
+                             real.toUpper(),
+                             QDir::toNativeSeparators(real),
+                             QDir::toNativeSeparators(real).toLower(),
+                             real + ".",
+                             real + " ",
+                             dir.path() + "/Haz2/./../Haz2/ref.ZMR"};
     if (const QString shortName = ShortName(real); !shortName.isEmpty()) {
         spellings << shortName;
     }

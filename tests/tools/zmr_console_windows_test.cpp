@@ -26,9 +26,9 @@ class ZmrConsole : public ZmrFiles {
         FreeConsole();
         ASSERT_TRUE(AllocConsole()) << GetLastError();
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                             nullptr);
+        screen =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(screen, INVALID_HANDLE_VALUE);
         SetConsoleScreenBufferSize(screen, {kWidth, kHeight});
         CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -92,7 +92,12 @@ class ZmrConsole : public ZmrFiles {
 
 TEST_F(ZmrConsole, GermanTextArrivesWholeUnderEveryCodePage) {
     // "Größe €" and "Süd" in the file's Windows-1252.
-    const QString file = Write("ä.zmr", File({{1, "Gr\xF6\xDF" "e \x80", "S\xFC" "d", 2, 7}}));
+    const QString file = Write("ä.zmr", File({{1,
+                                               "Gr\xF6\xDF"
+                                               "e \x80",
+                                               "S\xFC"
+                                               "d",
+                                               2, 7}}));
     const QString missing = dir.filePath("fehlt.zmr");
     for (const UINT page : {850u, 1252u, 65001u}) {
         SCOPED_TRACE(page);
