@@ -1,7 +1,7 @@
-// The memory of `zmr import --csv`: the peak resident size of the zmr process importing a CSV
-// of generated orders into a new document, beside the memory the resulting table takes when the
-// document is opened, and the peak for one very long line. The import should stay within about
-// twice the table plus a fixed buffer. Run it from a Release build: scripts/bench.sh.
+// The memory of `zmr import --csv` and `--json`: the peak resident size of the zmr process
+// importing a CSV of generated orders into a new document, beside the memory the resulting table
+// takes when the document is opened, and the peak for one very long line. The import should stay
+// within about twice the table plus a fixed buffer. Run it from a Release build: scripts/bench.sh.
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -80,7 +80,7 @@ int TableChild(const std::string& path) {
     return 0;
 }
 
-bool WriteGeneratedCsv(const std::string& path, std::int32_t rows) {
+bool WriteGenerated(const std::string& path, std::int32_t rows, bool json) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return false;
@@ -89,7 +89,11 @@ bool WriteGeneratedCsv(const std::string& path, std::int32_t rows) {
         COrderTable table;
         bench::GenerateOrders(rows, kSeed, table);
         zmr::BufferedWriter out(file);
-        zmr::WriteCsv(table, {}, out);
+        if (json) {
+            zmr::WriteJson(table, 0, {}, out);
+        } else {
+            zmr::WriteCsv(table, {}, out);
+        }
         if (!out.Flush()) {
             std::fclose(file);
             return false;
@@ -167,7 +171,7 @@ int main(int argc, char** argv) {
 
     // What an import costs without rows: the program, Qt and the buffers.
     const std::string empty = file("eins.csv");
-    if (!WriteGeneratedCsv(empty, 1)) {
+    if (!WriteGenerated(empty, 1, false)) {
         return 1;
     }
     const Run base = Measure(zmr, {"import", "--csv", empty, file("leer.zmr")});
@@ -180,7 +184,7 @@ int main(int argc, char** argv) {
         const std::string csv = file("auftraege.csv");
         const std::string doc = file("auftraege.zmr");
         QFile::remove(QString::fromStdString(doc));
-        if (!WriteGeneratedCsv(csv, rows)) {
+        if (!WriteGenerated(csv, rows, false)) {
             std::fprintf(stderr, "zmr_import_bench: cannot write the CSV\n");
             return 1;
         }
@@ -199,6 +203,25 @@ int main(int argc, char** argv) {
             rows, FileMiB(csv), run.peakMiB, tableMiB,
             tableMiB > 0 ? (run.peakMiB - base.peakMiB) / tableMiB : 0.0, run.seconds);
         QFile::remove(QString::fromStdString(csv));
+
+        // The same orders as show --json writes them, read back by import --json.
+        const std::string json = file("auftraege.json");
+        QFile::remove(QString::fromStdString(doc));
+        if (!WriteGenerated(json, rows, true)) {
+            std::fprintf(stderr, "zmr_import_bench: cannot write the JSON\n");
+            return 1;
+        }
+        const Run fromJson = Measure(zmr, {"import", "--json", "--keep-valid", json, doc});
+        if (fromJson.exitCode != 0) {
+            std::fprintf(stderr, "zmr_import_bench: the JSON import of %d rows failed\n", rows);
+            return 1;
+        }
+        std::printf(
+            "  %9d rows  JSON %6.1f MiB  peak %7.1f MiB  table %7.1f MiB  "
+            "(peak - one row) / table %.2f  %.2f s\n",
+            rows, FileMiB(json), fromJson.peakMiB, tableMiB,
+            tableMiB > 0 ? (fromJson.peakMiB - base.peakMiB) / tableMiB : 0.0, fromJson.seconds);
+        QFile::remove(QString::fromStdString(json));
     }
     // One line far beyond the bound on a record: refused, and read through a fixed buffer.
     const std::string huge = file("lang.csv");

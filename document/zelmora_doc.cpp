@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "document/record_kind.h"
 #include "document/refusal_messages.h"
 #include "document/writing_order.h"
 #include "platform/core/archive.h"
@@ -174,19 +175,22 @@ void CZelmoraDoc::LoadRecords(platform::CArchive& ar, std::int32_t count) {
         }
         // An order that does not add to the count took an earlier record's place.
         const std::int32_t orders = m_orderTable.OrderCount();
-        if (data.company.empty()) {
-            m_orderTable.AddInternal(data.id, data.title, data.costCentre, data.effort,
-                                     data.employeeId);
-            m_orderTable.SetStatus(data.status, data.id);
-        } else if (data.employeeId == 0) {
-            if (!AddExternalRecord(record, data)) {
+        switch (KindOfRecord(data)) {
+            case RecordKind::Internal:
+                m_orderTable.AddInternal(data.id, data.title, data.costCentre, data.effort,
+                                         data.employeeId);
+                m_orderTable.SetStatus(data.status, data.id);
+                break;
+            case RecordKind::External:
+                if (!AddExternalRecord(record, data)) {
+                    continue;
+                }
+                m_orderTable.SetStatus(data.status, data.id);
+                break;
+            case RecordKind::Neither:
+                // Skipped without a message, but noted for whoever rewrites the file.
+                NoteDropped(record, data.id, DroppedRecord::Why::NeitherKind);
                 continue;
-            }
-            m_orderTable.SetStatus(data.status, data.id);
-        } else {
-            // Neither kind: skipped without a message, but noted for whoever rewrites the file.
-            NoteDropped(record, data.id, DroppedRecord::Why::NeitherKind);
-            continue;
         }
         if (m_orderTable.OrderCount() == orders) {
             NoteDropped(record, data.id, DroppedRecord::Why::Replaced);

@@ -9,8 +9,9 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl
           qt6-translations-l10n libx11-dev)
 case $what in
     test)
-        packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool clang libclang-rt-14-dev
-                   libbenchmark-dev libsqlite3-dev appstream desktop-file-utils file dpkg-dev)
+        packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool clang libclang-rt-14-dev jq
+                   libbenchmark-dev libsqlite3-dev appstream desktop-file-utils file dpkg-dev
+                   qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme qt6-wayland weston)
         ;;
     run)
         packages+=(qt6-gtk-platformtheme)

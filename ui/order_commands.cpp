@@ -9,6 +9,7 @@
 #include "ui/external_order_dlg.h"
 #include "ui/internal_order_dlg.h"
 #include "ui/list_rows.h"
+#include "ui/order_edits.h"
 #include "ui/order_info_dlg.h"
 #include "ui/order_type_dlg.h"
 #include "ui/status_dlg.h"
@@ -40,7 +41,7 @@ void CZelmoraView::OnOrderNew() {
         return;
     }
     COrderTable& table = document->m_orderTable;
-    const std::string proposedId = platform::DecimalText(table.LowestFreeId());
+    const std::string proposedId = ProposedOrderId(table);
 
     NewRow row;
     if (typeDlg.m_nType == 0) {
@@ -49,8 +50,9 @@ void CZelmoraView::OnOrderNew() {
         if (dlg.DoModal() != platform::IDOK) {
             return;
         }
-        table.AddInternal(NumberOfText(dlg.m_strId), dlg.m_strTitle, dlg.m_strCostCentre,
-                          NumberOfText(dlg.m_strEffort), NumberOfText(dlg.m_strEmployeeId));
+        const EntryTexts texts{
+            dlg.m_strTitle, dlg.m_strCostCentre, dlg.m_strEffort, dlg.m_strEmployeeId, {}, {}};
+        AddEnteredOrder(table, OrderKind::Internal, dlg.m_strId, texts);
         row = {dlg.m_strId, dlg.m_strTitle, dlg.m_strCostCentre, dlg.m_strEffort};
     } else {
         CExternalOrderDlg dlg;
@@ -58,10 +60,10 @@ void CZelmoraView::OnOrderNew() {
         if (dlg.DoModal() != platform::IDOK) {
             return;
         }
+        const EntryTexts texts{dlg.m_strTitle, dlg.m_strCostCentre, dlg.m_strEffort, {},
+                               dlg.m_strCost,  dlg.m_strCompany};
         // A refusal has been reported by the table itself; nothing else is to be said or done.
-        if (!table.AddExternal(NumberOfText(dlg.m_strId), dlg.m_strTitle, dlg.m_strCostCentre,
-                               NumberOfText(dlg.m_strEffort), dlg.m_strCompany,
-                               NumberOfText(dlg.m_strCost))) {
+        if (!AddEnteredOrder(table, OrderKind::External, dlg.m_strId, texts)) {
             return;
         }
         row = {dlg.m_strId, dlg.m_strTitle, dlg.m_strCostCentre, dlg.m_strEffort};
@@ -69,6 +71,7 @@ void CZelmoraView::OnOrderNew() {
 
     document->SetModifiedFlag(true);
     GetListCtrl().InsertItem(0, row.id);
+    FitIdColumn(NumberOfText(row.id));
     SetCell(0, list_rows::kTitleColumn, row.title);
     SetCell(0, list_rows::kCostCentreColumn, row.costCentre);
     SetCell(0, list_rows::kEffortColumn, row.effort);
@@ -89,7 +92,7 @@ void CZelmoraView::OnOrderStatus() {
     table.GetStatus(*id, dlg.m_status);
     const int result = dlg.DoModal();
     if (result == platform::IDOK) {
-        table.SetStatus(dlg.m_status, *id);
+        ChangeOrderStatus(table, *id, dlg.m_status);
         // Also when the state is the old one: the user confirmed a change.
         document->SetModifiedFlag(true);
         if (const std::string_view text = StatusName(dlg.m_status); !text.empty()) {
@@ -137,7 +140,7 @@ void CZelmoraView::OnOrderDeleteDone() {
                              MessageButtons::Ok, GetWindow()});
         return;
     }
-    document->m_orderTable.PurgeDone();
+    DeleteDoneOrders(document->m_orderTable);
     // Also when nothing was done: the user confirmed a change of the table.
     document->SetModifiedFlag(true);
     FillList();

@@ -1,5 +1,6 @@
 #include "ui/zelmora_view.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -41,14 +42,22 @@ void CZelmoraView::OnInitialUpdate() {
 std::size_t CZelmoraView::OrderRows::Take(const COrderTable* orders) {
     table = orders;
     ids.Clear();
+    count = 0;
     if (table == nullptr) {
         return 0;
     }
-    const auto count = static_cast<std::size_t>(table->OrderCount());
+    count = static_cast<std::size_t>(table->OrderCount());
     if (static_cast<std::int64_t>(count) != std::int64_t{table->LastIndex()} + 1) {
         ids.Take(*table);
     }
     return count;
+}
+
+std::int32_t CZelmoraView::OrderRows::HighestId() const {
+    if (count == 0) {
+        return -1;
+    }
+    return ids.Empty() ? static_cast<std::int32_t>(count - 1) : ids.IdAt(count - 1);
 }
 
 int CZelmoraView::OrderRows::CellCount() const {
@@ -80,6 +89,22 @@ void CZelmoraView::FillList() {
         orderRows.Take(document != nullptr ? &document->m_orderTable : nullptr);
     list.Model().AppendSourceRows(&orderRows, rows);
     list.SetRedraw(true);
+    // After the rows are in: their reset puts back the widths of before.
+    FitIdColumn(orderRows.HighestId());
+}
+
+void CZelmoraView::FitIdColumn(std::int32_t widestId) {
+    if (widestId < 0) {
+        return;
+    }
+    CListCtrl& list = GetListCtrl();
+    // IDs are never negative, so the highest has the most digits.
+    const list_rows::DecimalCell text(widestId);
+    const int wanted =
+        std::max(list_rows::Columns()[list_rows::kIdColumn].width, list.CellTextWidth(text.Text()));
+    if (wanted > list.GetColumnWidth(list_rows::kIdColumn)) {
+        list.SetColumnWidth(list_rows::kIdColumn, wanted);
+    }
 }
 
 void CZelmoraView::SetCell(int row, list_rows::Column column, std::string_view text) {

@@ -52,6 +52,9 @@ class CZelmoraView : public platform::CListView {
   private:
     // Writes one cell of a row; every cell the commands change goes through here.
     void SetCell(int row, list_rows::Column column, std::string_view text);
+    // Widens the ID column so that this ID shows whole; it never narrows, and never goes
+    // below its first width.
+    void FitIdColumn(std::int32_t widestId);
 
     // The rows of a fill, read from the table whenever they are shown instead of held as
     // copies: they show what the table holds, as a fill would have written it.
@@ -61,9 +64,12 @@ class CZelmoraView : public platform::CListView {
         std::size_t Take(const COrderTable* orders);
         int CellCount() const override;
         void Cell(std::size_t row, int column, std::string& text) const override;
+        // The highest ID among the rows taken; -1 for none.
+        std::int32_t HighestId() const;
 
       private:
         const COrderTable* table = nullptr;
+        std::size_t count = 0;
         // The order ID of every row; empty while they are the row numbers (a table without
         // gaps). Its room is kept for the next fill.
         OrderRanks ids;

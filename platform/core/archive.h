@@ -93,6 +93,9 @@ class CArchive {
 
     // Hands every buffered byte to the device; raises writeFailed on a short write.
     void Flush();
+    // Loading: the bytes read from the device but not yet handed out, so that the device's
+    // position less these is how far the reading has come.
+    std::size_t BufferedUnread() const { return end - pos; }
 
     // A record of fields whose size has a bound written with one check for room, as a save of a
     // million orders wants: Room(bytes) flushes when fewer than that many bytes are free and

@@ -19,7 +19,8 @@ void PrepareConsoleStreams();
 bool WriteText(std::FILE* stream, std::string_view text);
 
 // The program's arguments after its name, in UTF-8, as the system's own (wide, on Windows)
-// command line has them: a file name outside the narrow code page arrives intact.
+// command line has them: a file name outside the narrow code page arrives intact. On POSIX the
+// bytes as given, so that a name that is not UTF-8 can be told and refused.
 std::vector<std::string> ProgramArguments(int argc, char* argv[]);
 
 // Whether the stream goes to a terminal (a console window on Windows), where control

@@ -1,5 +1,3 @@
-#include <QFile>
-
 #include <unistd.h>
 
 #include "platform/core/console.h"
@@ -15,8 +13,10 @@ bool WriteText(std::FILE* stream, std::string_view text) {
 std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        // File names as the system gives them, in the program's UTF-8.
-        args.push_back(QFile::decodeName(argv[i]).toStdString());
+        // The bytes as the system gives them, which are the program's UTF-8. A name that is not
+        // UTF-8 stays as it is, for the program to refuse: decoded, its bytes would become
+        // replacement characters and name another file.
+        args.emplace_back(argv[i]);
     }
     return args;
 }

@@ -11,7 +11,9 @@
 #include "platform/core/file_replace.h"
 #include "platform/core/path_rules.h"
 #include "platform/core/qt_text.h"
+#include "platform/core/save_leftovers.h"
 #include "platform/core/services.h"
+#include "platform/core/utf8_text.h"
 
 namespace platform {
 
@@ -42,6 +44,7 @@ bool CDocument::OnNewDocument() {
     DeleteContents();
     pathName.clear();
     diskFacts = FileFacts();
+    diskPlace.clear();
     SetTitle(kUntitled);
     SetModifiedFlag(false);
     return true;
@@ -75,9 +78,14 @@ bool CDocument::WriteTo(QIODevice& device, std::string& reason) {
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
-    const QString qpath = ToQt(path);
     const std::string failure =
-        "Die Datei „" + FileNameOf(path) + "“ konnte nicht geöffnet werden.";
+        "Die Datei „" + NameInMessages(path) + "“ konnte nicht geöffnet werden.";
+    // Qt would read the name with replacement characters: another file, or none.
+    if (!IsUtf8(path)) {
+        Report(failure + "\n" + kNameNotUtf8);
+        return false;
+    }
+    const QString qpath = ToQt(path);
     QFile file(qpath);
     // Only regular files: opening a named pipe would wait for a writer for ever, and a device
     // reports size 0 whatever it holds.
@@ -86,12 +94,22 @@ bool CDocument::OnOpenDocument(const std::string& path) {
         Report(failure + "\n" + OpenFailureReason(qpath));
         return false;
     }
-    // The version read, so that a later save notices when someone else changed the file.
+    // The version read and where it lies, so that a later save notices when someone else
+    // changed the file or the name now leads elsewhere.
     const FileFacts opened = FactsOfHandle(file.handle());
+    const QString place = PlaceOfHandle(file.handle(), qpath);
+    // An in-place save that did not finish: the file says so, and where the old content is.
+    if (IsUnfinishedSave(file.peek(UnfinishedSaveMark().size()))) {
+        Report(failure + "\n" + UnfinishedSaveReason(qpath));
+        return false;
+    }
+    const std::string leftovers = LeftoversNote(qpath);
     if (file.size() == 0) {
         // Nothing to read: an empty document, never the orders of the one before.
         const bool ready = OnNewDocument();
         diskFacts = opened;
+        diskPlace = place.toStdString();
+        ReportLeftovers(path, leftovers);
         return ready;
     }
     DeleteContents();
@@ -99,53 +117,97 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     SetModifiedFlag(true);
     std::string reason;
     if (!ReadFrom(file, reason)) {
-        Report(failure + "\n" + reason);
+        // A damaged file beside a backup of an interrupted save: where the old content is.
+        Report(failure + "\n" + reason + (leftovers.empty() ? "" : "\n" + leftovers));
         return false;
     }
     diskFacts = opened;
+    diskPlace = place.toStdString();
     SetModifiedFlag(false);
+    ReportLeftovers(path, leftovers);
     return true;
+}
+
+void CDocument::ReportLeftovers(const std::string& path, const std::string& leftovers) {
+    if (!leftovers.empty()) {
+        Services().MessageBox({"„" + NameInMessages(path) + "“: " + leftovers, AppName(),
+                               MessageIcon::Warning, MessageButtons::Ok, DialogOwner()});
+    }
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
     const std::string failure =
-        "Die Datei „" + FileNameOf(path) + "“ konnte nicht gespeichert werden.";
+        "Die Datei „" + NameInMessages(path) + "“ konnte nicht gespeichert werden.";
+    if (!IsUtf8(path)) {
+        Report(failure + "\n" + kNameNotUtf8);
+        return false;
+    }
     SaveTarget target;
     std::string reason;
-    if (!ResolveSaveTarget(ToQt(path), target, reason)) {
+    if (!OpenSaveTarget(ToQt(path), target, reason)) {
         Report(failure + "\n" + reason);
         return false;
     }
-    if (!ConfirmSave(path)) {
+    if (!ConfirmOverwriteOfChangedFile(path, target) || !ConfirmSave(path)) {
         lastError = failure;
         return false;
     }
     const auto write = [this](QIODevice& device, std::string& why) { return WriteTo(device, why); };
-    if (!ReplaceFileContent(target, write, reason)) {
-        Report(failure + "\n" + reason);
+    const auto ask = [this](const std::string& question) {
+        return Services().MessageBox({question, AppName(), MessageIcon::Warning,
+                                      MessageButtons::YesNo, DialogOwner()}) == IDYES;
+    };
+    FileFacts written;
+    if (!ReplaceFileContent(target, write, ask, reason, written)) {
+        if (reason.empty()) {
+            lastError = failure;  // asked, and the answer was no
+        } else {
+            Report(failure + "\n" + reason);
+        }
         return false;
     }
-    savedFacts = FactsOfPath(target.path);
+    savedFacts = written;
+    savedPlace = target.path.toStdString();
     SetModifiedFlag(false);
     return true;
 }
 
-bool CDocument::ConfirmOverwriteOfChangedFile(const std::string& target) {
-    if (pathName.empty() || !diskFacts.exists || !SamePath(target, pathName)) {
+bool CDocument::ConfirmOverwriteOfChangedFile(const std::string& path, const SaveTarget& target) {
+    // The same name by the system's rules (on Windows whatever its case and separators).
+    if (pathName.empty() || !diskFacts.exists || !SamePath(target.name.toStdString(), pathName)) {
         return true;
     }
-    // A file that is gone loses nothing when it is written again.
-    const FileFacts now = FactsOfPath(ToQt(pathName));
-    if (!now.exists || SameVersion(now, diskFacts)) {
+    const bool samePlace = target.path.toStdString() == diskPlace;
+    // A file that is gone loses nothing when it is written again where it was.
+    if ((!target.facts.exists && samePlace) ||
+        (target.facts.exists && samePlace && SameVersion(target.facts, diskFacts))) {
         return true;
     }
-    const std::string question =
-        "Die Datei „" + FileNameOf(pathName) +
-        "“ wurde geändert, seit sie hier geöffnet oder gespeichert wurde (von einem anderen "
-        "Fenster oder Programm).\nSoll sie trotzdem überschrieben werden? Die Änderungen dort "
-        "gingen verloren.";
+    std::string question = "Die Datei „" + NameInMessages(namesAsGiven ? path : pathName) +
+                           "“ wurde geändert, seit sie hier geöffnet oder gespeichert wurde (von "
+                           "einem anderen Fenster oder Programm).";
+    if (!samePlace) {
+        question += " Der Name führt jetzt an einen anderen Ort: „" + target.path.toStdString() +
+                    "“ (bisher „" + diskPlace + "“).";
+    }
+    if (target.facts.exists && target.facts.owner != diskFacts.owner) {
+        question += " Die Datei dort gehört jetzt dem Benutzer „" + UserName(target.facts.owner) +
+                    "“ (bisher „" + UserName(diskFacts.owner) + "“).";
+    }
+    question += "\nSoll sie trotzdem überschrieben werden? Die Änderungen dort gingen verloren.";
     return Services().MessageBox({question, AppName(), MessageIcon::Warning, MessageButtons::YesNo,
                                   DialogOwner()}) == IDYES;
+}
+
+std::string CDocument::NameInMessages(const std::string& path) const {
+    if (IsUtf8(path)) {
+        return namesAsGiven ? path : FileNameOf(path);
+    }
+    if (namesAsGiven) {
+        return ShownUtf8(path);
+    }
+    const std::size_t slash = path.find_last_of("/\\");
+    return ShownUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 void CDocument::SetModifiedFlag(bool value) {
@@ -215,12 +277,13 @@ bool CDocument::DoSave(const std::string& path, bool replace) {
         }
         target = *chosen;
     }
-    if (!ConfirmOverwriteOfChangedFile(target) || !OnSaveDocument(target)) {
+    if (!OnSaveDocument(target)) {
         return false;
     }
     if (replace) {
         SetPathName(target);
         diskFacts = savedFacts;
+        diskPlace = savedPlace;
     }
     return true;
 }

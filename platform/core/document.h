@@ -11,6 +11,7 @@ class QIODevice;
 namespace platform {
 
 class CArchive;
+class SaveTarget;
 
 // What a document tells the window that shows it.
 class IDocumentHost {
@@ -79,6 +80,9 @@ class CDocument : public CCmdTarget {
 
     // The reason of the last failed open or save, for callers without a window.
     const std::string& LastError() const { return lastError; }
+    // Messages name a file by its name alone (the window) or by the path as given to the
+    // document (a command line, where the user typed that path).
+    void SetNamesAsGiven(bool value) { namesAsGiven = value; }
 
   protected:
     // The window that dialogs of this document belong to; null without a host.
@@ -88,9 +92,13 @@ class CDocument : public CCmdTarget {
     void OnFileSave();
     void OnFileSaveAs();
     void Report(const std::string& text);
+    // A warning naming what interrupted saves left beside a file that opened.
+    void ReportLeftovers(const std::string& path, const std::string& leftovers);
     // Before a save over the document's own file: asks when someone else changed the file
-    // since this document opened or saved it; true to go on.
-    bool ConfirmOverwriteOfChangedFile(const std::string& target);
+    // since this document opened or saved it, or the name now leads elsewhere (saying where
+    // and whose); true to go on. path is the name as the save was given it.
+    bool ConfirmOverwriteOfChangedFile(const std::string& path, const SaveTarget& target);
+    std::string NameInMessages(const std::string& path) const;
 
     std::string pathName;
     std::string title;
@@ -99,10 +107,14 @@ class CDocument : public CCmdTarget {
     std::string fileFilter;
     std::string defaultExtension;
     std::string lastError;
+    bool namesAsGiven = false;
     // The document's file as this document last read or wrote it.
     FileFacts diskFacts;
-    // The file the last successful OnSaveDocument wrote.
+    // Where that file lies (the end of the name's links).
+    std::string diskPlace;
+    // The file the last successful OnSaveDocument wrote, and where.
     FileFacts savedFacts;
+    std::string savedPlace;
 };
 
 // The file name of a path, without its folders.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -16,14 +17,18 @@ FileFacts FromStat(const struct stat& st) {
     facts.exists = true;
     facts.regular = S_ISREG(st.st_mode);
     facts.directory = S_ISDIR(st.st_mode);
+    facts.link = S_ISLNK(st.st_mode);
     facts.device = static_cast<std::uint64_t>(st.st_dev);
     facts.inode = static_cast<std::uint64_t>(st.st_ino);
     facts.size = static_cast<std::int64_t>(st.st_size);
 #if defined(__APPLE__)
     facts.mtimeNs =
         static_cast<std::int64_t>(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
+    facts.ctimeNs =
+        static_cast<std::int64_t>(st.st_ctimespec.tv_sec) * 1000000000 + st.st_ctimespec.tv_nsec;
 #else
     facts.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    facts.ctimeNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 #endif
     facts.mode = static_cast<std::uint32_t>(st.st_mode) & 07777;
     facts.owner = static_cast<std::uint32_t>(st.st_uid);
@@ -52,6 +57,14 @@ FileFacts FactsOfPath(const QString& path) {
 FileFacts FactsOfHandle(int handle) {
     struct stat st {};
     if (::fstat(handle, &st) != 0) {
+        return Failed(errno);
+    }
+    return FromStat(st);
+}
+
+FileFacts FactsOfEntry(int folder, const char* name) {
+    struct stat st {};
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         return Failed(errno);
     }
     return FromStat(st);

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QToolBar>
 #include <utility>
@@ -38,6 +39,20 @@ QPixmap ButtonPixmap(const QImage& strip, int index, QSize size, int scale, QRgb
     }
     image.setDevicePixelRatio(scale);
     return QPixmap::fromImage(image);
+}
+
+// What a screen reader calls a lock-key pane: the key, where the pane shows only its letters.
+QString LockKeyName(unsigned id) {
+    switch (id) {
+        case ID_INDICATOR_CAPS:
+            return QStringLiteral("Feststelltaste");
+        case ID_INDICATOR_NUM:
+            return QStringLiteral("Num-Taste");
+        case ID_INDICATOR_SCRL:
+            return QStringLiteral("Rollen-Taste");
+        default:
+            return QString();
+    }
 }
 
 Qt::ToolBarAreas AreasOf(unsigned alignment) {
@@ -187,6 +202,10 @@ bool CStatusBar::Create(CFrameWnd* parent, unsigned style, unsigned id) {
     bar = new StatusBarWidget(*this, parent);
     bar->setObjectName(QStringLiteral("statusbar_%1").arg(id));
     bar->setAccessibleName(ToQt(parent->CommandName(ID_VIEW_STATUS_BAR)));
+    // The bar's size grip, which a screen reader would meet without a name.
+    for (QSizeGrip* grip : bar->findChildren<QSizeGrip*>()) {
+        grip->setAccessibleName(QStringLiteral("Fenstergröße ändern"));
+    }
     parent->setStatusBar(bar);
     bar->setVisible((style & WS_CHILD_VISIBLE) != 0);
     parent->RegisterControlBar(id, bar);
@@ -213,6 +232,7 @@ bool CStatusBar::SetIndicators(const unsigned* ids, int count) {
             bar->addWidget(label, 1);
         } else {
             panes.push_back({id, frame->LoadString(id), label});
+            label->setAccessibleName(LockKeyName(id));
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             label->setAlignment(Qt::AlignCenter);
             // Wide enough for the text, also while it is hidden.
@@ -262,6 +282,10 @@ void CStatusBar::UpdateIndicators() {
                 continue;
         }
         pane.label->setText(on ? ToQt(pane.text) : QString());
+        const QString key = LockKeyName(pane.id);
+        pane.label->setAccessibleDescription((on ? QStringLiteral("Die %1 ist eingerastet.")
+                                                 : QStringLiteral("Die %1 ist nicht eingerastet."))
+                                                 .arg(key));
     }
 }
 

@@ -161,6 +161,7 @@ void CDialog::Create() {
     QWidget* previousFocusable = nullptr;
     for (const ControlTemplate& source : dialogTemplate.controls) {
         QWidget* widget = CreateDialogControl(source, context, radioGroup);
+        widget->installEventFilter(&window);
         if (source.kind != ControlKind::LText) {
             if (previousFocusable != nullptr) {
                 QWidget::setTabOrder(previousFocusable, widget);
@@ -197,6 +198,7 @@ int CDialog::DoModal() {
             }
         }
     }
+    DescribeDisabledFields(impl->controls, *impl->window);
     if (!impl->ended) {
         impl->running = true;
         impl->window->exec();
@@ -276,6 +278,10 @@ void CDialog::SetDlgItemText(int id, const std::string& text) {
     QWidget* widget = GetDlgItem(id);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(ToQt(text));
+        if (edit->isReadOnly()) {
+            // A field to be read shows its start, not the end where setText leaves the cursor.
+            edit->setCursorPosition(0);
+        }
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(ToQt(text));
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -290,7 +296,7 @@ void CDialog::GotoDlgCtrl(int id) {
     }
     widget->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        edit->selectAll();
+        SelectAllFromStart(*edit);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/core/services.h"
 #include "platform/qt/access_keys.h"
 #include "platform/qt/digits_only_filter.h"
 #include "platform/qt/edit_validator.h"
@@ -92,6 +93,10 @@ QWidget* CreateDialogControl(const ControlTemplate& source, const DialogControlC
     widget->setGeometry(geometry);
     if (source.kind == ControlKind::LText) {
         widget->setFocusPolicy(Qt::NoFocus);
+    } else if (source.id == IDOK || source.id == IDCANCEL) {
+        // OK and Cancel are tab stops, also where a template leaves it out (the type dialog's
+        // OK), so that the keyboard reaches them.
+        widget->setFocusPolicy(Qt::StrongFocus);
     } else {
         widget->setFocusPolicy((source.style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
     }

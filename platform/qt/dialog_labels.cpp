@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 
 #include "platform/qt/access_keys.h"
 
@@ -109,6 +110,18 @@ bool FollowAccessKey(const std::vector<DialogControl>& controls, QChar key) {
         }
     }
     return false;
+}
+
+void DescribeDisabledFields(const std::vector<DialogControl>& controls, QWidget& window) {
+    QStringList parts;
+    for (const DialogControl& control : controls) {
+        auto* edit = qobject_cast<QLineEdit*>(control.widget);
+        if (edit != nullptr && !edit->isEnabled() && !edit->isHidden() &&
+            !edit->accessibleName().isEmpty()) {
+            parts << edit->accessibleName() + QStringLiteral(": ") + edit->text();
+        }
+    }
+    window.setAccessibleDescription(parts.join(QStringLiteral(", ")));
 }
 
 }  // namespace platform

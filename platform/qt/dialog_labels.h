@@ -18,6 +18,11 @@ void LinkLabels(const std::vector<DialogControl>& controls);
 // whenever controls are shown or hidden.
 void NameEditsByLabels(const std::vector<DialogControl>& controls);
 
+// The shown edits that are disabled, which Tab passes and a screen reader therefore never
+// reaches, read out as "name: text" in the window's accessible description (the entry dialogs'
+// proposed ID). Runs once the dialog is filled.
+void DescribeDisabledFields(const std::vector<DialogControl>& controls, QWidget& window);
+
 // A letter typed outside an edit: focuses (and selects) the buddy of the label it marks, or
 // clicks the button it marks. False when no shown, enabled control takes it.
 bool FollowAccessKey(const std::vector<DialogControl>& controls, QChar key);

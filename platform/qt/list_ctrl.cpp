@@ -1,4 +1,5 @@
 #include "platform/qt/list_ctrl.h"
+#include "platform/qt/accessible_style.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -33,6 +34,7 @@ class RowFocusDelegate : public QStyledItemDelegate {
 }  // namespace
 
 CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent) {
+    AccessibleStyle::Install();
     setModel(&listModel);
     // The row header keeps a section for every row and walks them all on a reset and after an
     // insert: it gets no rows, and the list answers for it.
@@ -108,6 +110,10 @@ bool CListCtrl::Create(unsigned listStyle, QWidget* parent) {
 // Without LVS_SHOWSELALWAYS the highlight shows only while the list has the focus.
 void CListCtrl::ApplySelectionLook() {
     QPalette look = palette();
+    // The selected row's text at 4.5 : 1 or better, whatever the palette's selection colour.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        look.setColor(group, QPalette::Highlight, ReadableHighlight(look, group));
+    }
     if ((style & LVS_SHOWSELALWAYS) == 0) {
         look.setColor(QPalette::Inactive, QPalette::Highlight,
                       look.color(QPalette::Inactive, QPalette::Base));
@@ -152,6 +158,17 @@ int CListCtrl::GetColumnWidth(int column) const {
         return 0;
     }
     return header()->sectionSize(column);
+}
+
+int CListCtrl::CellTextWidth(std::string_view text) const {
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return QWidget::style()
+        ->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this)
+        .width();
 }
 
 bool CListCtrl::SetColumnWidth(int column, int width) {

@@ -44,6 +44,9 @@ class CListCtrl : public QTableView {
     int GetColumnCount() const { return listModel.ColumnCount(); }
     int GetColumnWidth(int column) const;
     bool SetColumnWidth(int column, int width);
+    // The width a column needs to show this cell text whole, with the cell's margins: one
+    // measurement, no walk of the rows.
+    int CellTextWidth(std::string_view text) const;
 
     // Inserts a row whose first cell is text; returns its index or -1.
     int InsertItem(int item, std::string_view text);

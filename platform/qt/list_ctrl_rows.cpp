@@ -256,14 +256,28 @@ QModelIndex CListCtrl::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
             return listModel.index(std::max(row - 1, 0), column);
         case MoveDown:
             return listModel.index(std::min(row + 1, rows - 1), column);
-        // A page on: the row a viewport's height away from the current one.
-        case MovePageUp: {
-            const int to = rowAt(visualRect(current).bottom() - viewport()->height());
-            return listModel.index(to == -1 ? 0 : to, column);
-        }
+        // As the platform's list pages: first to the first (last) row wholly in view, and
+        // from there a page of such rows on; the row half hidden at the bottom is no stop.
+        case MovePageUp:
         case MovePageDown: {
-            const int to = rowAt(visualRect(current).top() + viewport()->height());
-            return listModel.index(to == -1 ? rows - 1 : to, column);
+            const int height = viewport()->height();
+            int first = rowAt(0);
+            if (first != -1 && rowViewportPosition(first) < 0) {
+                ++first;
+            }
+            int last = rowAt(height - 1);
+            if (last == -1) {
+                last = rows - 1;
+            } else if (last > first && rowViewportPosition(last) + rowPixels > height) {
+                --last;
+            }
+            first = std::clamp(first, 0, rows - 1);
+            last = std::clamp(last, first, rows - 1);
+            const int page = std::max(height / std::max(rowPixels, 1), 1);
+            if (cursorAction == MovePageUp) {
+                return listModel.index(row > first ? first : std::max(row - page, 0), column);
+            }
+            return listModel.index(row < last ? last : std::min(row + page, rows - 1), column);
         }
         case MoveLeft:
         case MoveRight: {

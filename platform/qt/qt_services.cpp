@@ -136,10 +136,12 @@ int QtServices::MessageBox(const MessageBoxRequest& request) {
             box.setEscapeButton(ok);
             break;
         case MessageButtons::YesNo:
-            // No cancel: Esc and the close box do nothing, the user has to choose.
+            // No cancel: Esc and the close box answer the default, Nein, the answer that
+            // changes nothing.
             yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
             no = box.addButton(QStringLiteral("&Nein"), QMessageBox::ActionRole);
             box.setDefaultButton(no);
+            box.setEscapeButton(no);
             break;
         case MessageButtons::YesNoCancel:
             yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);

@@ -1,6 +1,7 @@
 #include "platform/qt/recent_file_list.h"
 #include "platform/core/path_rules.h"
 #include "platform/core/qt_text.h"
+#include "platform/qt/visible_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -105,20 +106,40 @@ std::vector<std::string> CRecentFileList::StoredKeys() const {
     return keys;
 }
 
+QString CRecentFileList::DisplayName(std::size_t index, const std::string& currentFolder) const {
+    const QString path = ToQt(entries[index]);
+    const QFileInfo info(path);
+    if (!currentFolder.empty()) {
+        const QDir here(QDir::cleanPath(ToQt(currentFolder)));
+        const QString relative = here.relativeFilePath(QDir::cleanPath(info.absoluteFilePath()));
+        // Below the working folder: the path from there, shortened like any other.
+        const bool above =
+            relative == QStringLiteral("..") || relative.startsWith(QStringLiteral("../"));
+        if (!above && !QDir::isAbsolutePath(relative)) {
+            return ToQt(AbbreviateName(QDir::toNativeSeparators(relative).toStdString(),
+                                       kMaxDisplayLength));
+        }
+    }
+    return ToQt(AbbreviateName(QDir::toNativeSeparators(path).toStdString(), kMaxDisplayLength));
+}
+
 std::string CRecentFileList::MenuText(std::size_t index, const std::string& currentFolder,
                                       const QFontMetrics& metrics, int maxWidth) const {
     if (index >= entries.size()) {
         return std::string();
     }
-    const QFileInfo info(ToQt(entries[index]));
-    QString name;
-    if (!currentFolder.empty() &&
-        QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(ToQt(currentFolder))) {
-        name = info.fileName();
-    } else {
-        name = ToQt(AbbreviateName(QDir::toNativeSeparators(ToQt(entries[index])).toStdString(),
-                                   kMaxDisplayLength));
+    QString name = DisplayName(index, currentFolder);
+    // Two entries that would look alike (the same name in two folders, shortened to the name)
+    // are told apart by their whole paths.
+    for (std::size_t other = 0; other < entries.size(); ++other) {
+        if (other != index && DisplayName(other, currentFolder) == name) {
+            name = QDir::toNativeSeparators(ToQt(entries[index]));
+            break;
+        }
     }
+    // Nothing in a name may act on the menu: a tab would start the shortcut column, a
+    // right-to-left mark would turn the name round.
+    name = VisibleText(name);
     const QString number = QString::number(index + 1);
     // However long the file name, the menu stays narrower than the screen.
     const int room = maxWidth - metrics.horizontalAdvance(number + QLatin1Char(' '));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,11 @@ class CRecentFileList {
     // with nothing else in it.
     std::vector<std::string> StoredKeys() const;
 
-    // "&1 name": the file's name when it lies in currentFolder, else its path shortened to
-    // kMaxDisplayLength characters (AbbreviateName), and then, if still wider than maxWidth
-    // pixels in the menu's font, short of letters in its middle; "&" in names shown as itself.
+    // "&1 name": the file's path from currentFolder when it lies there or below, else its
+    // path, shortened to kMaxDisplayLength characters (AbbreviateName); the whole path where
+    // that would look like another entry; control and bidirectional characters as visible
+    // escapes (VisibleText); and then, if still wider than maxWidth pixels in the menu's font,
+    // short of letters in its middle; "&" in names shown as itself.
     std::string MenuText(std::size_t index, const std::string& currentFolder,
                          const QFontMetrics& metrics, int maxWidth) const;
 
@@ -45,6 +48,7 @@ class CRecentFileList {
 
   private:
     std::string Key(std::size_t index) const;
+    QString DisplayName(std::size_t index, const std::string& currentFolder) const;
 
     std::string section;
     std::string entryFormat;

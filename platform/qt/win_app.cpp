@@ -7,16 +7,20 @@
 #include <QSessionManager>
 #include <QSettings>
 
+#include <algorithm>
+
 #include "platform/core/command_ids.h"
 #include "platform/core/document.h"
 #include "platform/core/qt_text.h"
 #include "platform/core/services.h"
+#include "platform/qt/accessible_style.h"
 #include "platform/qt/frame_wnd.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/settings_file.h"
 #include "platform/qt/translations.h"
+#include "platform/qt/window_system.h"
 
 namespace platform {
 
@@ -256,19 +260,35 @@ int AfxWinMain(int argc, char** argv) {
     if (app == nullptr) {
         return 1;
     }
+    // Only for the start of Qt: a program started from this one makes its own choice.
+    const QByteArray platform = PreferredPlatform(CurrentWindowSystemFacts(argc, argv));
+    if (!platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
     QApplication qapp(argc, argv);
+    if (!platform.isEmpty()) {
+        qunsetenv("QT_QPA_PLATFORM");
+    }
     QApplication::setApplicationName(ToQt(app->AppTitle()));
+    AccessibleStyle::Install();
     const auto translations = LoadQtTranslations();
     QtServices services;
     const ScopedServices installed(services);
     QObject::connect(&qapp, &QGuiApplication::commitDataRequest,
                      [app](QSessionManager& manager) { OnSessionEnd(*app, manager); });
 
+    // What Qt left of the arguments once it took its own options. On POSIX the bytes as given:
+    // a name that is not UTF-8 reaches the document as it is, which refuses it, instead of
+    // with replacement characters as another name.
+#ifdef Q_OS_WIN
     std::vector<std::string> arguments;
     const QStringList all = QApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i) {
         arguments.push_back(all[i].toStdString());
     }
+#else
+    std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+#endif
     app->SetCommandLine(std::move(arguments));
 
     int code = 0;

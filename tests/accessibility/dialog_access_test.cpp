@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <string>
 #include <utility>
@@ -244,6 +245,45 @@ TEST_F(DialogAccessTest, DetailsFieldsAreReadOnlyReachableAndCopyable) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_title, "Heizung warten");
     EXPECT_EQ(dlg.m_cost, 1800);
+}
+
+}  // namespace
+
+namespace {
+
+// Long texts in the details open at their start, and Tab into one selects it for copying
+// without scrolling to its end: the start is what a reader looks for.
+TEST_F(DialogAccessTest, DetailsShowTheStartOfLongTexts) {
+    const std::string text = "Anfang" + std::string(243, 'y') + "Z";
+    COrderInfoDlg dlg;
+    dlg.m_title = text;
+    dlg.m_costCentre = text;
+    dlg.m_company = text;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        auto atStart = [&](int id, const char* when) {
+            auto* edit = qobject_cast<QLineEdit*>(dlg.GetDlgItem(id));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->cursorPosition(), 0) << id << ' ' << when;
+            // The text's first letter stands at the field's left edge.
+            EXPECT_LT(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
+                      edit->width() / 4)
+                << id << ' ' << when;
+        };
+        for (const int id : {IDC_TITLE, IDC_COST_CENTRE, IDC_COMPANY}) {
+            atStart(id, "opened");
+        }
+        // OK, Abbrechen, ID, then Titel.
+        for (int i = 0; i < 3; ++i) {
+            PressKey(window, Qt::Key_Tab);
+        }
+        auto* title = qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_TITLE));
+        ASSERT_EQ(window->focusWidget(), title);
+        EXPECT_EQ(title->selectedText().toStdString(), text);
+        atStart(IDC_TITLE, "tabbed into");
+        PressKey(window, Qt::Key_Escape);
+    });
+    dlg.DoModal();
 }
 
 }  // namespace

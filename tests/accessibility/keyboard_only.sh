@@ -4,7 +4,8 @@
 # menu access keys and Ctrl+A (with one wrong entry answered by its message), a status change
 # with the arrow keys, a cancelled status change, the details, Save As by typing the name, and
 # Beenden. The saved file, read back with zmr, shows what the keys did.
-# Exit 0 when all went through, 1 when a step failed, 77 when Xvfb or xdotool is missing.
+# Exit 0 when all went through, 1 when a step failed, 77 when Xvfb or xdotool is missing (or
+# the platform theme that QT_QPA_PLATFORMTHEME asks for).
 # For looking into a failure: ZELMORA_KEYBOARD_TRACE=1 names each step, ZELMORA_KEYBOARD_SHOT=
 # FILE.png keeps the screen at the failure, ZELMORA_XLOG=FILE keeps the X server's log.
 set -eEuo pipefail
@@ -14,6 +15,14 @@ if [ "${ZELMORA_KEYBOARD_INSIDE:-}" != 1 ]; then
     for tool in Xvfb xdotool; do
         command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
     done
+    # A theme asked for must be there: Qt would run without it and say nothing.
+    if [ -n "${QT_QPA_PLATFORMTHEME:-}" ]; then
+        plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || true)
+        [ -e "$plugins/platformthemes/libq$QT_QPA_PLATFORMTHEME.so" ] || {
+            echo "skipped: the platform theme $QT_QPA_PLATFORMTHEME is not installed"
+            exit 77
+        }
+    fi
     work=$(mktemp -d)
     display_server=
     trap '[ -z "$display_server" ] || kill "$display_server" 2>/dev/null

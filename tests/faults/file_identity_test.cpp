@@ -364,6 +364,20 @@ TEST_F(FileIdentity, SaveAsksWhenSomeoneElseChangedTheFile) {
              ::rename(Name(copy).constData(), Name(path).constData());
          },
          true},
+        {"rewritten at the same size, its modification time put back",
+         [&] {
+             const struct stat st = StatOf(path);
+             QByteArray same = oldBytes;
+             same[same.size() - 1] = static_cast<char>(same[same.size() - 1] ^ 1);
+             QFile file(path);
+             file.open(QIODevice::ReadWrite);
+             file.write(same);
+             file.close();
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ::utimensat(AT_FDCWD, Name(path).constData(), times, 0);
+         },
+         true},
+        {"only its mode changed", [&] { ::chmod(Name(path).constData(), 0640); }, true},
         {"deleted", [&] { QFile::remove(path); }, false},
     };
     for (const Change& c : changes) {

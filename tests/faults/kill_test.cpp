@@ -2,6 +2,8 @@
 // one: afterwards the target is always the complete old or the complete new file.
 #include "tests/faults/fault_support.h"
 
+#include "platform/core/services.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,11 +25,19 @@ using namespace faults;
 
 namespace {
 
+// Whether zmr runs as on a file system without unnamed files (FUSE, for one), by way of the
+// test's preloaded recorder.
+bool withoutUnnamedFiles = false;
+
 pid_t StartResave(const QString& in, const QString& out) {
     const QByteArray inPath = in.toLocal8Bit();
     const QByteArray outPath = out.toLocal8Bit();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (withoutUnnamedFiles) {
+            ::setenv("LD_PRELOAD", RECORDER_PATH, 1);
+            ::setenv("ZELMORA_NO_UNNAMED_FILES", "1", 1);
+        }
         const int devNull = ::open("/dev/null", O_WRONLY);
         ::dup2(devNull, STDOUT_FILENO);
         ::dup2(devNull, STDERR_FILENO);
@@ -60,6 +70,15 @@ bool WritesInto(pid_t pid, const QString& folder) {
     return false;
 }
 
+// What opening path shows the user: its one message (empty when it opened without one).
+std::string OpenMessage(const QString& path) {
+    platform::RecordingServices services;
+    platform::ScopedServices scope(services);
+    CZelmoraDoc doc;
+    doc.OnOpenDocument(path.toStdString());
+    return services.messages.empty() ? std::string() : services.messages.back().text;
+}
+
 int Wait(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -81,7 +100,13 @@ void WriteInputs(const QTemporaryDir& dir, QByteArray (&bytes)[2], QString (&inp
 
 }  // namespace
 
-TEST(KilledSave, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
+class KilledRename : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { withoutUnnamedFiles = GetParam(); }
+    void TearDown() override { withoutUnnamedFiles = false; }
+};
+
+TEST_P(KilledRename, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QByteArray bytes[2];
@@ -111,7 +136,7 @@ TEST(KilledSave, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
     constexpr int kRounds = 60;
     int killedMidWrite = 0;
     int completed = 0;
-    int linkedNotRenamed = 0;
+    int temporariesLeft = 0;
     for (int round = 0; round < kRounds; ++round) {
         const int next = 1 - current;
         const pid_t pid = StartResave(inputs[next], target);
@@ -135,35 +160,43 @@ TEST(KilledSave, TargetIsAlwaysTheWholeOldOrTheWholeNewFile) {
         if (WIFEXITED(end)) {
             ++completed;
         }
-        // Nothing is left behind either (named temporary files would pile up here), except in
-        // one moment: the finished, unnamed temporary file is linked under a name of its own
-        // ("target.zmr.XXXXXX") just before that name is renamed over the target. A kill right
-        // there leaves the whole new file under that name, never a part of it.
+        // Nothing else is left behind, except the temporary file of a save killed while it
+        // wrote ("target.zmr~zelmora-neu-XXXXXX"); the next save removes it, so a save that
+        // ran to its end leaves none.
         std::vector<std::string> entries = FolderEntries(dir.path());
-        const auto leftover =
-            std::find_if(entries.begin(), entries.end(), [](const std::string& name) {
-                return name.size() == 17 && name.rfind("target.zmr.", 0) == 0;
-            });
-        if (leftover != entries.end()) {
-            ++linkedNotRenamed;
-            const QString path = dir.filePath(QString::fromStdString(*leftover));
-            EXPECT_EQ(ReadFileBytes(path), bytes[next]) << *leftover;
-            QFile::remove(path);
-            entries.erase(leftover);
+        const auto temporary = [](const std::string& name) {
+            return name.rfind("target.zmr~zelmora-neu-", 0) == 0 && name.size() == 29;
+        };
+        const auto left = std::count_if(entries.begin(), entries.end(), temporary);
+        if (left > 0) {
+            ++temporariesLeft;
+            EXPECT_FALSE(WIFEXITED(end)) << "a finished save left its temporary file";
+            EXPECT_LE(left, 2);
         }
+        entries.erase(std::remove_if(entries.begin(), entries.end(), temporary), entries.end());
         EXPECT_EQ(entries, (std::vector<std::string>{"a.zmr", "b.zmr", "target.zmr"}));
     }
+    // One save that runs through removes what the killed ones left.
+    ASSERT_EQ(WEXITSTATUS(Wait(StartResave(inputs[current], target))), 0);
+    EXPECT_EQ(FolderEntries(dir.path()),
+              (std::vector<std::string>{"a.zmr", "b.zmr", "target.zmr"}));
     std::printf(
-        "%d kills: %d while the new file was being written, %d after it finished, %d between "
-        "linking and renaming it\n",
-        kRounds, killedMidWrite, completed, linkedNotRenamed);
+        "%d kills: %d while the new file was being written, %d after it finished, %d left a "
+        "temporary file\n",
+        kRounds, killedMidWrite, completed, temporariesLeft);
     // The delays must have reached into the write, or the test proved nothing.
     EXPECT_GT(killedMidWrite, 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(FileSystems, KilledRename, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WithoutUnnamedFiles")
+                                               : std::string("WithUnnamedFiles");
+                         });
+
 // The same over a file with a second name, which is written in place: whenever the kill leaves
-// the target neither the whole old nor the whole new file, the backup copy beside it holds the
-// whole old one.
+// the target neither the whole old nor the whole new file, it refuses to open, naming the
+// backup copy beside it, which holds the whole old one.
 TEST(KilledSave, InPlaceWriteAlwaysLeavesTheWholeOldFileSomewhere) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -199,6 +232,7 @@ TEST(KilledSave, InPlaceWriteAlwaysLeavesTheWholeOldFileSomewhere) {
     constexpr int kRounds = 60;
     int cutOff = 0;
     int backupsLeft = 0;
+    int temporariesLeft = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int next = 1 - current;
@@ -207,9 +241,13 @@ TEST(KilledSave, InPlaceWriteAlwaysLeavesTheWholeOldFileSomewhere) {
         ::kill(pid, SIGKILL);
         Wait(pid);
 
+        // A copy killed while it was written stays under a temporary name, which the next
+        // save removes; only a whole copy is named as a backup.
         std::vector<std::string> backups;
         for (const std::string& name : FolderEntries(dir.path())) {
-            if (std::find(names.begin(), names.end(), name) == names.end()) {
+            if (name.rfind("target.zmr~zelmora-neu-", 0) == 0) {
+                ++temporariesLeft;
+            } else if (std::find(names.begin(), names.end(), name) == names.end()) {
                 backups.push_back(name);
             }
         }
@@ -218,16 +256,22 @@ TEST(KilledSave, InPlaceWriteAlwaysLeavesTheWholeOldFileSomewhere) {
         ASSERT_EQ(ReadFileBytes(dir.filePath("zweitname.zmr")), now);
         if (!backups.empty()) {
             ++backupsLeft;
-            EXPECT_EQ(backups[0].rfind("target.zmr~", 0), 0u) << backups[0];
+            EXPECT_EQ(backups[0].rfind("target.zmr~zelmora-sicherung-", 0), 0u) << backups[0];
             const QString backup = dir.filePath(QString::fromStdString(backups[0]));
             ASSERT_EQ(ReadFileBytes(backup), bytes[current]);
-            // What a user would do: put the old content back, then drop the copy.
+            // A target that is neither whole file refuses to open and names the backup.
+            const std::string opened = OpenMessage(target);
             if (now != bytes[0] && now != bytes[1]) {
                 ++cutOff;
+                EXPECT_NE(opened.find("unterbrochen"), std::string::npos) << opened;
+                EXPECT_NE(opened.find(backups[0]), std::string::npos) << opened;
+                // What a user would do: put the old content back, then drop the copy.
                 QFile file(target);
                 ASSERT_TRUE(file.open(QIODevice::ReadWrite));
                 ASSERT_EQ(file.write(bytes[current]), bytes[current].size());
                 ASSERT_TRUE(file.resize(bytes[current].size()));
+            } else {
+                EXPECT_NE(opened.find(backups[0]), std::string::npos) << opened;
             }
             ASSERT_TRUE(QFile::remove(backup));
         } else {
@@ -239,6 +283,50 @@ TEST(KilledSave, InPlaceWriteAlwaysLeavesTheWholeOldFileSomewhere) {
             current = next;
         }
     }
-    std::printf("%d kills: %d left a backup, %d of them beside a cut-off target\n", kRounds,
-                backupsLeft, cutOff);
+    std::printf(
+        "%d kills: %d left a backup, %d of them beside a target that refused to open; %d "
+        "temporary files seen\n",
+        kRounds, backupsLeft, cutOff, temporariesLeft);
+    // One save that runs through removes the temporary files the killed ones left.
+    ASSERT_EQ(WEXITSTATUS(Wait(StartResave(inputs[current], target))), 0);
+    EXPECT_EQ(FolderEntries(dir.path()), names);
+}
+
+// Two resaves of different documents into the same file at the same moment, by rename and
+// in place: the file is always one whole document, and a save that did not get to write says
+// so with status 1 instead of reporting success.
+TEST(KilledSave, TwoSavesAtOnceNeverTearTheFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray bytes[2];
+    QString inputs[2];
+    ASSERT_NO_FATAL_FAILURE(WriteInputs(dir, bytes, inputs));
+    for (const bool secondName : {false, true}) {
+        SCOPED_TRACE(secondName ? "in place" : "by rename");
+        const QString target = dir.filePath(secondName ? "zweifach.zmr" : "einfach.zmr");
+        ASSERT_TRUE(WriteFileBytes(target, bytes[0]));
+        if (secondName) {
+            ASSERT_EQ(::link(target.toLocal8Bit().constData(),
+                             dir.filePath("zweitname.zmr").toLocal8Bit().constData()),
+                      0);
+        }
+        constexpr int kRounds = 20;
+        int oneFailed = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const pid_t first = StartResave(inputs[0], target);
+            const pid_t second = StartResave(inputs[1], target);
+            const int a = Wait(first);
+            const int b = Wait(second);
+            ASSERT_TRUE(WIFEXITED(a) && WIFEXITED(b));
+            const QByteArray now = ReadFileBytes(target);
+            ASSERT_TRUE(now == bytes[0] || now == bytes[1]) << "round " << round;
+            if (WEXITSTATUS(a) != 0 || WEXITSTATUS(b) != 0) {
+                ++oneFailed;
+                // The one that reported success wrote what the file holds.
+                EXPECT_TRUE(WEXITSTATUS(a) == 0 ? now == bytes[0] : now == bytes[1]);
+            }
+        }
+        std::printf("%d rounds: in %d of them one save gave way to the other\n", kRounds,
+                    oneFailed);
+    }
 }

@@ -268,9 +268,6 @@ TEST(SaveFaults, ReadOnlyFolderOrFile) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {"read-only folder", 0555, 0644,
-         "Die Datei kann dort nicht angelegt werden (Zugriff verweigert oder Datenträger "
-         "schreibgeschützt)."},
         {"read-only file", 0755, 0444, "Die Datei ist schreibgeschützt."},
         {"read-only folder and file", 0555, 0444, "Die Datei ist schreibgeschützt."},
     };

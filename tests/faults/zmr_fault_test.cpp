@@ -4,7 +4,6 @@
 #include "tests/faults/fault_support.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -117,7 +116,7 @@ TEST_F(ZmrFaults, ResaveWritesOnlyOverRegularFiles) {
         const Result r = Zmr({"resave", in, dir.filePath(name)});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(QString::fromUtf8(r.err).toStdString(),
-                  std::string("Die Datei „") + name +
+                  "Die Datei „" + dir.filePath(name).toStdString() +
                       "“ konnte nicht gespeichert werden. Der Name bezeichnet keine gewöhnliche "
                       "Datei; nur gewöhnliche Dateien werden überschrieben.\n");
     }
@@ -141,13 +140,15 @@ TEST_F(ZmrFaults, PathsTheSystemCannotFollowSayWhy) {
     };
     const std::vector<Case> cases = {
         {{"show", dir.filePath("schleife.zmr")},
-         "Die Datei „schleife.zmr“ konnte nicht geöffnet werden. Der Pfad enthält eine Schleife "
-         "aus symbolischen Verknüpfungen.\n"},
+         "Die Datei „" + dir.filePath("schleife.zmr").toStdString() +
+             "“ konnte nicht geöffnet werden. Der Pfad enthält eine Schleife aus symbolischen "
+             "Verknüpfungen.\n"},
         {{"resave", in, dir.filePath("schleife.zmr")},
-         "Die Datei „schleife.zmr“ konnte nicht gespeichert werden. Der Pfad enthält eine "
-         "Schleife aus symbolischen Verknüpfungen.\n"},
+         "Die Datei „" + dir.filePath("schleife.zmr").toStdString() +
+             "“ konnte nicht gespeichert werden. Der Pfad enthält eine Schleife aus symbolischen "
+             "Verknüpfungen.\n"},
         {{"show", tooLong},
-         "Die Datei „" + QFileInfo(tooLong).fileName().toStdString() +
+         "Die Datei „" + tooLong.toStdString() +
              "“ konnte nicht geöffnet werden. Der Name ist länger, als das System erlaubt.\n"},
     };
     for (const Case& c : cases) {

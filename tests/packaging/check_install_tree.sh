@@ -65,7 +65,20 @@ if command -v groff >/dev/null; then
         out=$(preconv -e UTF-8 "$source/packaging/man/$page.1" | groff -man -ww -z 2>&1)
         [ -z "$out" ] || fail "man page $page: $out"
     done
+    # Where the terminal has no ellipsis (LANG=C), the one in zmr(1) shows as three dots.
+    for page in zmr de/zmr; do
+        preconv -e UTF-8 "$source/packaging/man/$page.1" | groff -man -Tascii 2>/dev/null |
+            tr -s ' \n' ' ' | grep -q '"\.\.\."' || fail "man page $page: the ellipsis is lost in ASCII"
+    done
 fi
+# The AppStream texts: English where no language is given, German marked as German, so that
+# software centres offer each in its language.
+for tag in summary p li; do
+    plain=$(grep -c "<$tag>" "$metainfo" || true)
+    german=$(grep -c "<$tag xml:lang=\"de\">" "$metainfo" || true)
+    [ "$plain" -gt 0 ] && [ "$plain" = "$german" ] ||
+        fail "metainfo: $plain <$tag> without a language, $german in German"
+done
 # No Windows build runs here; at least make sure the version resource compiles.
 rc=$(command -v llvm-rc || ls /usr/bin/llvm-rc-* 2>/dev/null | head -n 1 || true)
 if [ -n "$rc" ]; then

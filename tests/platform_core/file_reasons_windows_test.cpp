@@ -47,10 +47,13 @@ const ContentWriter kWriteNew = [](QIODevice& device, std::string&) {
 std::string Save(const QString& path) {
     SaveTarget target;
     std::string reason;
-    if (!platform::ResolveSaveTarget(path, target, reason)) {
+    if (!platform::OpenSaveTarget(path, target, reason)) {
         return reason;
     }
-    return platform::ReplaceFileContent(target, kWriteNew, reason) ? std::string() : reason;
+    platform::FileFacts written;
+    const auto refuse = [](const std::string&) { return false; };
+    return platform::ReplaceFileContent(target, kWriteNew, refuse, reason, written) ? std::string()
+                                                                                    : reason;
 }
 
 QStringList Entries(const QString& folder) {

@@ -489,9 +489,15 @@ TEST_F(LongListTest, ARowInsertedAtTheTopOfAFullListIsPaintedAtTheTop) {
     EXPECT_EQ(Paint().back(), std::to_string(kRows - 1));
 }
 
-// Page Down and Page Up move by the rows in view, and End and Home reach the ends however far
-// they are, with the row chosen kept in view.
+// Page Down and Page Up as in the platform's list: first to the last (first) row wholly in
+// view, then a page of such rows on, the row chosen kept in view; the row half hidden at the
+// bottom is never the first stop. End and Home reach the ends however far they are.
 TEST_F(LongListTest, PageKeysMoveByTheRowsInView) {
+    // A viewport that shows part of a row below the whole ones, as most window heights do.
+    list.resize(list.width(), list.height() + rowHeight / 2);
+    QApplication::processEvents();
+    ASSERT_EQ(list.viewport()->height() / rowHeight, visible);
+    ASSERT_NE(list.viewport()->height() % rowHeight, 0);
     ClickRow(2);
     list.setFocus();
     struct Step {
@@ -499,20 +505,25 @@ TEST_F(LongListTest, PageKeysMoveByTheRowsInView) {
         int row;  // the selected row afterwards
         int top;  // the first row in view afterwards
     };
+    const int last = visible - 1;  // the last row wholly in view at the top
     const Step steps[] = {
-        {Qt::Key_PageDown, 2 + visible, 3},
-        {Qt::Key_PageDown, 2 + 2 * visible, 3 + visible},
-        {Qt::Key_PageUp, 2 + visible, 2 + visible},
-        {Qt::Key_PageUp, 2, 2},
-        {Qt::Key_End, kRows - 1, kRows - visible},
-        {Qt::Key_PageUp, kRows - 1 - visible, kRows - 1 - visible},
-        {Qt::Key_Home, 0, 0},
+        {Qt::Key_PageDown, last, 0},
+        {Qt::Key_PageDown, last + visible, visible},
+        {Qt::Key_PageDown, last + 2 * visible, 2 * visible},
+        {Qt::Key_PageUp, 2 * visible, 2 * visible},
+        {Qt::Key_PageUp, visible, visible},
         {Qt::Key_PageUp, 0, 0},
+        {Qt::Key_PageUp, 0, 0},
+        {Qt::Key_End, kRows - 1, kRows - visible},
+        {Qt::Key_PageDown, kRows - 1, kRows - visible},
+        {Qt::Key_PageUp, kRows - visible, kRows - visible},
+        {Qt::Key_PageUp, kRows - 2 * visible, kRows - 2 * visible},
+        {Qt::Key_Home, 0, 0},
     };
     for (const Step& step : steps) {
         QTest::keyClick(&list, step.key);
         ExpectOnlySelected(list, step.row, step.key);
-        EXPECT_EQ(list.rowAt(0), step.top) << step.key;
+        EXPECT_EQ(list.rowAt(0), step.top) << step.key << " to " << step.row;
     }
 }
 

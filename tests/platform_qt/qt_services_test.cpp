@@ -33,13 +33,13 @@ struct BoxCase {
     std::vector<std::string> texts;  // sorted
     std::string defaultButton;
     int onEnter;
-    int onEscape;  // 0: Esc leaves the box open
+    int onEscape;  // Esc and the close box
 };
 
 class QtMessageBox : public testing::TestWithParam<BoxCase> {};
 
-// Enter answers the default button; Esc answers Cancel or the only button, and nothing at all
-// when there is neither (Yes/No: the user has to choose).
+// Enter answers the default button; Esc and the close box answer Cancel or the only button,
+// and Nein where there is neither (a Yes/No box, whose default it is).
 TEST_P(QtMessageBox, GermanButtonsDefaultsAndEscape) {
     testsupport::GuiApplication();
     const BoxCase& c = GetParam();
@@ -66,30 +66,37 @@ TEST_P(QtMessageBox, GermanButtonsDefaultsAndEscape) {
     EXPECT_EQ(seenDefault, c.defaultButton);
     EXPECT_EQ(seenCaption, "Titel");
 
-    bool stillOpen = false;
-    testsupport::ModalAnswerer answer;
-    answer.Then([&](QWidget* window) {
-        QTest::keyClick(window, Qt::Key_Escape);
-        QTest::qWait(30);
-        stillOpen = window->isVisible();
-        if (stillOpen) {
-            QTest::keyClick(window, Qt::Key_Return);
-        }
-    });
-    const int result = services.MessageBox(request);
-    EXPECT_EQ(stillOpen, c.onEscape == 0);
-    EXPECT_EQ(result, c.onEscape == 0 ? c.onEnter : c.onEscape);
+    for (const bool closeBox : {false, true}) {
+        bool stillOpen = false;
+        testsupport::ModalAnswerer answer;
+        answer.Then([&](QWidget* window) {
+            if (closeBox) {
+                window->close();
+            } else {
+                QTest::keyClick(window, Qt::Key_Escape);
+            }
+            QTest::qWait(30);
+            stillOpen = window->isVisible();
+            if (stillOpen) {
+                QTest::keyClick(window, Qt::Key_Return);
+            }
+        });
+        const int result = services.MessageBox(request);
+        EXPECT_FALSE(stillOpen) << closeBox;
+        EXPECT_EQ(result, c.onEscape) << closeBox;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, QtMessageBox,
-    testing::Values(BoxCase{MessageButtons::Ok, {"OK"}, "OK", platform::IDOK, platform::IDOK},
-                    BoxCase{MessageButtons::YesNo, {"&Ja", "&Nein"}, "&Nein", platform::IDNO, 0},
-                    BoxCase{MessageButtons::YesNoCancel,
-                            {"&Ja", "&Nein", "Abbrechen"},
-                            "&Ja",
-                            platform::IDYES,
-                            platform::IDCANCEL}));
+    testing::Values(
+        BoxCase{MessageButtons::Ok, {"OK"}, "OK", platform::IDOK, platform::IDOK},
+        BoxCase{MessageButtons::YesNo, {"&Ja", "&Nein"}, "&Nein", platform::IDNO, platform::IDNO},
+        BoxCase{MessageButtons::YesNoCancel,
+                {"&Ja", "&Nein", "Abbrechen"},
+                "&Ja",
+                platform::IDYES,
+                platform::IDCANCEL}));
 
 struct KeyCase {
     MessageButtons buttons;

@@ -75,6 +75,55 @@ TEST(RecentFileList, MenuTextsAreNumberedShortAndShowAmpersands) {
     EXPECT_EQ(list.MenuText(2, Rooted("/"), metrics, wide), "");
 }
 
+// A file below the working folder shows its path from there; entries that would look alike
+// show their whole paths; a control or bidirectional character in a name shows as an escape,
+// so that it can neither move the shortcut column nor turn the name round.
+TEST(RecentFileList, MenuTextsTellEntriesApartAndShowControlsAsEscapes) {
+    testsupport::GuiApplication();
+    const QFontMetrics metrics(QApplication::font("QMenu"));
+    const auto native = [](const std::string& path) {
+        return QDir::toNativeSeparators(QString::fromStdString(path)).toStdString();
+    };
+    struct Case {
+        const char* name;
+        Paths entries;  // newest first
+        std::string folder;
+        Paths texts;
+    };
+    const std::string same = "Auftragsliste-Gesamt.zmr";
+    const Case cases[] = {
+        {"below", {Rooted("/arbeit/a/b/x.zmr")}, Rooted("/arbeit"), {"&1 " + native("a/b/x.zmr")}},
+        {"same name elsewhere",
+         {Rooted("/daten/kunde-zwei/2026/" + same), Rooted("/daten/kunde-eins/2026/" + same)},
+         Rooted("/anderswo"),
+         {"&1 " + Rooted("/daten/kunde-zwei/2026/" + same),
+          "&2 " + Rooted("/daten/kunde-eins/2026/" + same)}},
+        {"same name below and here",
+         {Rooted("/arbeit/alt/x.zmr"), Rooted("/arbeit/x.zmr")},
+         Rooted("/arbeit"),
+         {"&1 " + native("alt/x.zmr"), "&2 x.zmr"}},
+        {"two dots", {Rooted("/arbeit/..alt.zmr")}, Rooted("/arbeit"), {"&1 ..alt.zmr"}},
+        {"tab", {Rooted("/arbeit/a\tb.zmr")}, Rooted("/arbeit"), {"&1 a\\x09b.zmr"}},
+        {"right to left",
+         {Rooted("/arbeit/x\u202Egpj.zmr")},
+         Rooted("/arbeit"),
+         {"&1 x\\u202Egpj.zmr"}},
+        {"line break elsewhere",
+         {Rooted("/d/a\nb.zmr")},
+         Rooted("/arbeit"),
+         {"&1 " + Rooted("/d/a\\x0Ab.zmr")}},
+    };
+    for (const Case& c : cases) {
+        CRecentFileList list("Recent File List", "File%d", 4);
+        for (auto entry = c.entries.rbegin(); entry != c.entries.rend(); ++entry) {
+            list.Add(*entry);
+        }
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            EXPECT_EQ(list.MenuText(i, c.folder, metrics, 10000), c.texts[i]) << c.name << ' ' << i;
+        }
+    }
+}
+
 // A file name that no shortening of folders makes short enough: the entry loses letters from
 // the middle of the name, keeps its number, its start and its extension, and fits the width.
 TEST(RecentFileList, AVeryLongFileNameIsElidedToTheMenuWidth) {

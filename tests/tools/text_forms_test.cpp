@@ -165,6 +165,10 @@ TEST(ZmrText, MessageLineShowsTheFileNameExactly) {
     EXPECT_EQ(zmr::MessageLine("Abgebrochen wegen Budgetüberschreitung..."),
               "Abgebrochen wegen Budgetüberschreitung...");
     EXPECT_EQ(zmr::MessageLine("Unbekannter Befehl: \u202Ex"), "Unbekannter Befehl: \\u202Ex");
+    // Each of several names on its own; the sentences between them joined as usual.
+    EXPECT_EQ(zmr::MessageLine("Die Datei „a.zmr“ konnte nicht geöffnet werden.\nSie liegt in "
+                               "„a\n.zmr~1“."),
+              "Die Datei „a.zmr“ konnte nicht geöffnet werden. Sie liegt in „a\\x0A.zmr~1“.");
 }
 
 TEST(ZmrText, StatusWords) {

@@ -89,7 +89,9 @@ TEST_F(ZmrImportRace, ChangeOnDiskWhileTheImportRunsWritesNothing) {
         ASSERT_TRUE(zmr.waitForFinished(240000));
         EXPECT_EQ(zmr.exitCode(), 1);
         const QString err = QString::fromUtf8(zmr.readAllStandardError());
-        EXPECT_TRUE(err.contains(QString::fromUtf8(w.said))) << err.toStdString();
+        // The message names the document as it was given.
+        EXPECT_TRUE(err.contains(QString::fromUtf8(w.said).replace("doc.zmr", doc)))
+            << err.toStdString();
         EXPECT_TRUE(zmr.readAllStandardOutput().isEmpty());
         EXPECT_EQ(Read(doc), theirs);
     }

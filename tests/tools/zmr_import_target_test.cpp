@@ -46,7 +46,9 @@ TEST_F(ZmrImportTarget, RecordsTheLoadDropsStopTheImportAndAreNamed) {
         const QString doc = Write("alt.zmr", bytes);
         const ZmrResult refused = Zmr({"import", "--csv", csv, doc});
         EXPECT_EQ(refused.exitCode, 1);
-        EXPECT_EQ(refused.err.toStdString(), c.lines);
+        // The message names the document as it was given.
+        EXPECT_EQ(QString::fromUtf8(refused.err),
+                  QString::fromUtf8(c.lines).replace("„alt.zmr“", "„" + doc + "“"));
         EXPECT_TRUE(refused.out.isEmpty());
         EXPECT_EQ(Read(doc), bytes);
 
@@ -71,8 +73,8 @@ TEST_F(ZmrImportTarget, RecordsTheLoadDropsStopTheImportAndAreNamed) {
               "Datensatz 1000)");
     EXPECT_EQ(lines[1000].toStdString(), "… und 2 weitere solche Datensätze");
     EXPECT_EQ(lines[1001].toStdString(),
-              "Nichts geschrieben: 1002 Datensätze der Datei „viele.zmr“ werden nicht geladen "
-              "(--keep-valid schreibt die Datei ohne sie).");
+              "Nichts geschrieben: 1002 Datensätze der Datei „" + doc.toStdString() +
+                  "“ werden nicht geladen (--keep-valid schreibt die Datei ohne sie).");
 }
 
 }  // namespace

@@ -211,15 +211,16 @@ TEST_F(ZmrImport, NothingIsWrittenWhenARowIsRefusedUnlessAsked) {
     const ZmrResult foreign = Zmr({"import", "--csv", other, out});
     EXPECT_EQ(foreign.exitCode, 1);
     EXPECT_EQ(QString::fromUtf8(foreign.err),
-              "Die Datei „fremd.csv“ konnte nicht eingelesen werden. Zeile 1: Unbekannte Spalte "
-              "„Nr“.\n");
+              "Die Datei „" + other +
+                  "“ konnte nicht eingelesen werden. Zeile 1: Unbekannte Spalte „Nr“.\n");
     EXPECT_EQ(Read(out), before);
 
     // A document that does not open is never replaced by the import.
     const QString broken = Write("kaputt.zmr", QByteArray("\x02\x00\x00\x00", 4));
     const ZmrResult bad = Zmr({"import", "--csv", more, broken});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_TRUE(bad.err.startsWith("Die Datei „kaputt.zmr“ konnte nicht geöffnet werden."));
+    EXPECT_TRUE(
+        QString::fromUtf8(bad.err).startsWith("Die Datei „" + broken + "“ konnte nicht geöffnet"));
     EXPECT_EQ(Read(broken), QByteArray("\x02\x00\x00\x00", 4));
 }
 

@@ -150,7 +150,11 @@ TEST_F(ZmrOutput, CsvGuardsFormulasAndStaysExactInAPipe) {
 
 TEST_F(ZmrOutput, FileNamesInMessagesShowTheirControls) {
     const QString name = QString::fromUtf8("a\x1B]0;x\x07\u009B\u202E.zmr");
-    const QString shown = QString::fromUtf8("„a\\x1B]0;x\\x07\\u009B\\u202E.zmr“");
+    // The path as given, its controls shown.
+    const auto inDir = [&](const char* visible) {
+        return "„" + dir.path() + "/" + QString::fromUtf8(visible) + "“";
+    };
+    const QString shown = inDir("a\\x1B]0;x\\x07\\u009B\\u202E.zmr");
     const QString nasty = dir.filePath(name);
     const QString in = Write("ein.zmr", File({{1, "A", "K", 1, 1}}));
 #ifdef _WIN32
@@ -171,10 +175,11 @@ TEST_F(ZmrOutput, FileNamesInMessagesShowTheirControls) {
     for (const Case& c : std::vector<Case>{
              {{"show", nasty}, notOpened.arg(shown)},
              {{"export", "--csv", nasty}, notOpened.arg(shown)},
-             {{"show", "--json", dir.filePath("a\nb.zmr")},
-              notOpened.arg(QString::fromUtf8("„a\\x0Ab.zmr“"))},
+             {{"show", "--json", dir.filePath("a\nb.zmr")}, notOpened.arg(inDir("a\\x0Ab.zmr"))},
              {{"resave", in, dir.filePath("fehlt/" + name)},
-              QString("Die Datei %1 konnte nicht gespeichert werden. ").arg(shown) + noFolder},
+              QString("Die Datei %1 konnte nicht gespeichert werden. ")
+                      .arg(inDir("fehlt/a\\x1B]0;x\\x07\\u009B\\u202E.zmr")) +
+                  noFolder},
              {{"import", "--csv", nasty, dir.filePath("neu.zmr")},
               QString("Die Datei %1 konnte nicht gelesen werden. Die Datei existiert nicht.")
                   .arg(shown)},

@@ -23,8 +23,9 @@ TEST_F(ZmrPosix, ANamedPipeIsRefusedWithoutWaiting) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(QString::fromUtf8(r.err),
-                  QString::fromUtf8("Die Datei „rohr.zmr“ konnte nicht geöffnet werden. Der Name "
-                                    "bezeichnet keine gewöhnliche Datei.\n"));
+                  "Die Datei „" + pipe +
+                      "“ konnte nicht geöffnet werden. Der Name bezeichnet keine gewöhnliche "
+                      "Datei.\n");
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("aus.zmr")));
 }

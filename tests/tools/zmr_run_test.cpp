@@ -94,7 +94,7 @@ TEST_F(ZmrRun, FilesThatCannotBeOpenedExitOneWithOneGermanLine) {
             EXPECT_TRUE(r.out.isEmpty());
             EXPECT_EQ(QString::fromUtf8(r.err),
                       QString("Die Datei „%1“ konnte nicht geöffnet werden. %2\n")
-                          .arg(c.name, QString::fromUtf8(c.reason)));
+                          .arg(path, QString::fromUtf8(c.reason)));
         }
         EXPECT_FALSE(QFile::exists(dir.filePath("aus.zmr")));
     }
@@ -268,7 +268,9 @@ TEST_F(ZmrRun, ResaveThatCannotWriteExitsOneAndKeepsTheOldFile) {
     const Result intoFile = Zmr({"resave", in, dir.filePath("datei") + "/aus.zmr"});
     EXPECT_EQ(intoFile.exitCode, 1);
     EXPECT_EQ(QString::fromUtf8(intoFile.err),
-              "Die Datei „aus.zmr“ konnte nicht gespeichert werden. Der Ordner existiert nicht.\n");
+              QString("Die Datei „%1/aus.zmr“ konnte nicht gespeichert werden. Der Ordner "
+                      "existiert nicht.\n")
+                  .arg(dir.filePath("datei")));
     EXPECT_EQ(Read(dir.filePath("datei")), "kein Ordner");
 
     ASSERT_TRUE(QDir(dir.path()).mkdir("ordner"));

@@ -1,7 +1,6 @@
 // Exit status and standard error for empty and missing file names, command by command.
 #include <gtest/gtest.h>
 
-#include <QDir>
 
 #include "tests/support/document_fixture.h"
 #include "tests/tools/zmr_process.h"
@@ -18,10 +17,11 @@ TEST_F(ZmrNames, EmptyAndMissingNames) {
     const QString out = dir.filePath("aus.zmr");
     const QString missing = dir.filePath("fehlt.zmr");
     const QString empty = "Leerer Dateiname; zmr --help zeigt den Aufruf.";
+    // Each message names the file as it was given.
     const QString notOpened =
-        "Die Datei „fehlt.zmr“ konnte nicht geöffnet werden. Die Datei existiert nicht.";
-    const QString noFolder =
-        "Die Datei „aus.zmr“ konnte nicht gespeichert werden. Der Ordner existiert nicht.";
+        "Die Datei „" + missing + "“ konnte nicht geöffnet werden. Die Datei existiert nicht.";
+    const QString noFolder = "Die Datei „" + dir.filePath("fehlt/aus.zmr") +
+                             "“ konnte nicht gespeichert werden. Der Ordner existiert nicht.";
     struct Case {
         QStringList args;
         int exitCode;
@@ -42,10 +42,11 @@ TEST_F(ZmrNames, EmptyAndMissingNames) {
              {{"resave", in, dir.filePath("fehlt/aus.zmr")}, 1, noFolder},
              {{"import", "--csv", dir.filePath("fehlt.csv"), out},
               1,
-              "Die Datei „fehlt.csv“ konnte nicht gelesen werden. Die Datei existiert nicht."},
+              "Die Datei „" + dir.filePath("fehlt.csv") +
+                  "“ konnte nicht gelesen werden. Die Datei existiert nicht."},
              {{"import", "--csv", dir.path(), out},
               1,
-              "Die Datei „" + QDir(dir.path()).dirName() +
+              "Die Datei „" + dir.path() +
                   "“ konnte nicht gelesen werden. Der Name bezeichnet einen Ordner, keine Datei."},
              {{"import", "--csv", csv, dir.filePath("fehlt/aus.zmr")}, 1, noFolder},
          }) {

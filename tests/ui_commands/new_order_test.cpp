@@ -204,5 +204,23 @@ TEST_F(OrderCommandsTest, CancellingEitherDialogChangesNothing) {
     EXPECT_TRUE(services.messages.empty());
 }
 
+// A new order whose ID has more digits than any before widens the ID column to show it whole.
+TEST_F(OrderCommandsTest, ANewOrderWithALongerIdWidensTheIdColumn) {
+    Start(WriteDocument("voll.zmr", [](COrderTable& table) {
+        for (std::int32_t id = 0; id < 100000; ++id) {
+            table.AddInternal(id, "T", "K", 1, 9);
+        }
+    }));
+    const int before = List().GetColumnWidth(0);
+    ModalAnswerer answer;
+    QueueNewInternal(answer, "Neu");
+    Press(Qt::Key_A);
+    EXPECT_TRUE(answer.Done());
+    ASSERT_EQ(Row(0).front(), "100000");
+    List().scrollToTop();
+    EXPECT_GE(List().GetColumnWidth(0), List().sizeHintForColumn(0));
+    EXPECT_GT(List().GetColumnWidth(0), before);
+}
+
 }  // namespace
 }  // namespace ordercommands

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolTip>
 #include <limits>
 #include <vector>
 
@@ -257,7 +258,9 @@ TEST_F(DialogFrameworkTest, ArrowKeysAndAccessKeysChooseRadioButtons) {
     EXPECT_EQ(dlg.clicks, (std::vector<int>{kRadioB, kRadioY, IDOK}));
 }
 
-TEST_F(DialogFrameworkTest, EditsRefuseWhatTheyCannotHold) {
+// What Windows-1252 cannot store is dropped from what is typed or pasted, and only that: the
+// rest of a paste stays, and a tip names what went.
+TEST_F(DialogFrameworkTest, EditsDropOnlyWhatTheyCannotHold) {
     TestDlg dlg;
     ModalAnswerer answer;
     answer.Then([&](QWidget* window) {
@@ -267,9 +270,41 @@ TEST_F(DialogFrameworkTest, EditsRefuseWhatTheyCannotHold) {
         // Windows-1252 holds ä, ß, € and „; it has no Ω and no emoji.
         testsupport::TypeText(window, QString::fromUtf8("aΩä€😀ß„"));
         EXPECT_EQ(name->text(), QString::fromUtf8("aä€ß„"));
-        QApplication::clipboard()->setText(QString::fromUtf8("Ω"));
+        QToolTip::hideText();
+
+        struct Paste {
+            const char* clip;
+            const char* kept;     // the edit's text after the paste at its end
+            const char* dropped;  // named in the tip; empty: no tip
+        };
+        const Paste pastes[] = {
+            {"Ä Ωč😀 €", "aä€ß„Ä  €", "Ω č 😀"},
+            {"Ω", "aä€ß„Ä  €", "Ω"},
+            {"x\u202Ey\u200BΩΩ", "aä€ß„Ä  €xy", "\\u202E \\u200B Ω"},
+            {"ok", "aä€ß„Ä  €xyok", ""},
+        };
+        for (const Paste& p : pastes) {
+            QToolTip::showText(QPoint(0, 0), "vorher", name);
+            QApplication::clipboard()->setText(QString::fromUtf8(p.clip));
+            name->paste();
+            EXPECT_EQ(name->text(), QString::fromUtf8(p.kept)) << p.clip;
+            EXPECT_EQ(name->cursorPosition(), name->text().size()) << p.clip;
+            if (*p.dropped == '\0') {
+                EXPECT_EQ(QToolTip::text(), "vorher") << p.clip;
+            } else {
+                EXPECT_EQ(QToolTip::text(),
+                          "Diese Zeichen können nicht gespeichert werden und wurden weggelassen: " +
+                              QString::fromUtf8(p.dropped))
+                    << p.clip;
+            }
+        }
+        // Dropped in the middle: the cursor stays after what was pasted.
+        name->setText("ab");
+        name->setCursorPosition(1);
+        QApplication::clipboard()->setText(QString::fromUtf8("Ω-Ω"));
         name->paste();
-        EXPECT_EQ(name->text(), QString::fromUtf8("aä€ß„"));
+        EXPECT_EQ(name->text(), "a-b");
+        EXPECT_EQ(name->cursorPosition(), 2);
 
         // A digits-only edit refuses typed non-digits, but a paste may bring anything the
         // code page holds.
@@ -279,9 +314,10 @@ TEST_F(DialogFrameworkTest, EditsRefuseWhatTheyCannotHold) {
         QApplication::clipboard()->setText("4x");
         count->paste();
         EXPECT_EQ(count->text(), "1234x");
-        QApplication::clipboard()->setText(QString::fromUtf8("Ω"));
+        QApplication::clipboard()->setText(QString::fromUtf8("Ω5"));
         count->paste();
-        EXPECT_EQ(count->text(), "1234x");
+        EXPECT_EQ(count->text(), "1234x5");
+        QToolTip::hideText();
         dlg.EndDialog(IDCANCEL);
     });
     dlg.DoModal();

@@ -139,3 +139,38 @@ TEST_F(ZelmoraViewTest, PrintWithoutAPrinterSaysSo) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// The ID column keeps its 50 pixels while the IDs fit, and widens to the widest ID when the
+// list is filled, so that six, seven and eight digits show whole; a refill never narrows it.
+TEST_F(ZelmoraViewTest, IdColumnWidensToTheWidestId) {
+    struct Case {
+        std::vector<std::int32_t> ids;
+        bool wider;  // than 50
+    };
+    const Case cases[] = {
+        {{0, 7, 42}, false},  {{5, 99999}, false}, {{1, 100000}, true},
+        {{3, 9999999}, true}, {{16777215}, true},
+    };
+    for (const Case& c : cases) {
+        CZelmoraDoc filled;
+        for (const std::int32_t id : c.ids) {
+            filled.m_orderTable.AddInternal(id, "T", "K", 1, 9);
+        }
+        view.SetDocument(&filled);
+        view.OnInitialUpdate();
+        view.SetDocument(&document);
+        const int width = list().GetColumnWidth(0);
+        // What the list itself needs for the cells in view, measured cell by cell.
+        EXPECT_GE(width, list().sizeHintForColumn(0)) << c.ids.back();
+        EXPECT_EQ(width > 50, c.wider) << c.ids.back() << ' ' << width;
+        EXPECT_GE(width, 50);
+    }
+    const int widest = list().GetColumnWidth(0);
+    document.m_orderTable.AddInternal(1, "T", "K", 1, 9);
+    view.FillList();
+    EXPECT_EQ(list().GetColumnWidth(0), widest);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "tools/zmr/command_line.h"
 
 #include "platform/core/system_locale.h"
+#include "tools/zmr/script_command_line.h"
 
 namespace zmr {
 
@@ -9,7 +10,13 @@ const char* const kUsage =
     "  zmr show [--json] DATEI\n"
     "  zmr export --csv [--delimiter ZEICHEN] [--raw] [--bom] DATEI\n"
     "  zmr import --csv [--delimiter ZEICHEN] [--raw] [--keep-valid] CSV DATEI\n"
+    "  zmr import --json [--keep-valid] JSON DATEI\n"
     "  zmr resave EINGABE AUSGABE\n"
+    "  zmr status DATEI ID STATUS\n"
+    "  zmr delete-done DATEI\n"
+    "  zmr add DATEI --intern|--extern FELD=WERT…\n"
+    "  zmr check DATEI\n"
+    "  zmr help [BEFEHL] | zmr BEFEHL --help | zmr --version\n"
     "\n"
     "  show          zeigt die Aufträge der Datei als Tabelle, nach ID aufsteigend\n"
     "                (Texte über 40 Spalten mit \"…\" gekürzt)\n"
@@ -34,16 +41,31 @@ const char* const kUsage =
     "                freie. Abgelehnte Zeilen werden mit Zeilennummer und Grund gemeldet,\n"
     "                und dann wird nichts geschrieben; ebenso, wenn sich Datensätze von\n"
     "                DATEI nicht laden lassen (mit Auftrags-ID und Datensatz genannt).\n"
+    "  import --json liest Aufträge so, wie show --json sie schreibt; Fehler nennen den\n"
+    "                Index des Auftrags (orders[N])\n"
     "  --keep-valid  schreibt beim Import die übrigen Zeilen trotzdem, und DATEI ohne\n"
     "                ihre Datensätze, die sich nicht laden lassen\n"
     "  resave        öffnet EINGABE und speichert sie als AUSGABE, wie Öffnen und\n"
     "                Speichern unter\n"
+    "  status        setzt den Status eines Auftrags (0 bis 3 oder sein Wort)\n"
+    "  delete-done   löscht die erledigten Aufträge und nennt, wie viele\n"
+    "  add           legt einen Auftrag an: Felder wie in den Eingabedialogen\n"
+    "                (Titel=… Kostenstelle=… Aufwand=…, \"Bearbeiter ID=…\" oder Kosten=…\n"
+    "                Firmenname=…), die ID die niedrigste freie, außer ID=… ist angegeben\n"
+    "  check         nennt die Datensätze, die das Öffnen ablehnen oder übergehen würde,\n"
+    "                und die IDs, die ein späterer Datensatz ersetzt\n"
+    "                status, delete-done und add prüfen und speichern wie das Fenster.\n"
+    "\n"
+    "\"-\" als gelesene Datei (Auftragsdatei bei show, export, check und resave, CSV oder\n"
+    "JSON bei import) ist die Standardeingabe. zmr help BEFEHL zeigt die Hilfe zu einem Befehl.\n"
     "\n"
     "Auf einem Terminal erscheinen Steuerzeichen aus Dateien und Dateinamen als \\xHH oder\n"
     "\\uHHHH; in eine Datei oder Pipe geht die CSV unverändert.\n"
     "\n"
     "Exit-Status: 0 bei Erfolg, 1 wenn eine Datei nicht geöffnet oder geschrieben werden\n"
-    "kann oder der Import Zeilen ablehnt und nichts schreibt, 2 bei falschem Aufruf.\n";
+    "kann, der Import Zeilen ablehnt und nichts schreibt, status, delete-done oder add eine\n"
+    "Änderung ablehnen (dann wird nichts geschrieben) oder check etwas findet, 2 bei\n"
+    "falschem Aufruf.\n";
 
 namespace {
 
@@ -69,12 +91,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (args.empty()) {
         return Fail("Kein Befehl angegeben.");
     }
+    if (auto scripting = ParseScriptingCommand(args)) {
+        return *scripting;
+    }
     Invocation inv;
     const std::string& command = args[0];
-    // "/?" as Windows programs are asked for their help.
-    if (command == "-h" || command == "--help" || command == "help" || command == "/?") {
-        return {inv, {}, false};
-    }
     if (command == "show") {
         inv.command = Invocation::Command::Show;
     } else if (command == "export") {
@@ -100,7 +121,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--json" && inv.command == Invocation::Command::Show) {
+        } else if (arg == "--json" && (inv.command == Invocation::Command::Show ||
+                                       inv.command == Invocation::Command::Import)) {
             inv.json = true;
         } else if (arg == "--csv" && csvCommand) {
             csv = true;
@@ -135,14 +157,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (inv.bom && !delimiterGiven) {
         inv.delimiter = platform::ListSeparator();
     }
-    if (csvCommand && !csv) {
+    if (inv.command == Invocation::Command::Import && inv.json) {
+        // JSON has neither delimiters nor a formula guard.
+        if (csv || inv.raw || inv.delimiter != ',') {
+            return Fail("import --json verträgt sich nicht mit --csv, --raw und --delimiter.");
+        }
+    } else if (csvCommand && !csv) {
         return Fail(command + " braucht --csv.");
     }
     const bool two =
         inv.command == Invocation::Command::Resave || inv.command == Invocation::Command::Import;
     if (inv.files.size() != (two ? 2u : 1u)) {
         return Fail(inv.command == Invocation::Command::Import
-                        ? "import braucht eine CSV- und eine Auftragsdatei."
+                        ? std::string("import braucht eine ") + (inv.json ? "JSON" : "CSV") +
+                              "- und eine Auftragsdatei."
                     : two ? "resave braucht eine Eingabe- und eine Ausgabedatei."
                           : command + " braucht genau eine Datei.");
     }
@@ -152,6 +180,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         if (file.empty()) {
             return {std::nullopt, "Leerer Dateiname; zmr --help zeigt den Aufruf.", true};
         }
+    }
+    if (inv.command == Invocation::Command::Import && inv.files[1] == "-") {
+        return Fail("import schreibt DATEI; „-“ (die Standardeingabe) geht dort nicht.");
     }
     return {inv, {}, false};
 }

@@ -7,14 +7,30 @@
 namespace zmr {
 
 struct Invocation {
-    enum class Command { Help, Show, Export, Resave, Import };
+    enum class Command {
+        Help,
+        Show,
+        Export,
+        Resave,
+        Import,
+        // The window's edits, the check of a file and the version (edit_command_line.cpp).
+        Status,
+        DeleteDone,
+        Add,
+        Check,
+        Version
+    };
     Command command = Command::Help;
-    bool json = false;       // show --json
+    bool json = false;       // show --json; import --json: JSON in
     char delimiter = ',';    // export/import --csv --delimiter
     bool raw = false;        // export/import --raw: texts without the formula guard
     bool bom = false;        // export --bom
     bool keepValid = false;  // import --keep-valid
     std::vector<std::string> files;
+    // help CMD, CMD --help: the command asked about; empty for the whole usage.
+    std::string topic;
+    bool external = false;              // add --extern
+    std::vector<std::string> operands;  // status: ID and STATE; add: FIELD=VALUE
 };
 
 struct ParseResult {

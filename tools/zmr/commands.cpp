@@ -6,10 +6,15 @@
 #include "document/zelmora_doc.h"
 #include "platform/core/console.h"
 #include "platform/core/qt_text.h"
+#include "tools/zmr/check_command.h"
+#include "tools/zmr/edit_commands.h"
+#include "tools/zmr/help_text.h"
 #include "tools/zmr/import_target.h"
+#include "tools/zmr/json_import.h"
 #include "tools/zmr/order_import.h"
 #include "tools/zmr/order_report.h"
 #include "tools/zmr/terminal_text.h"
+#include "tools/zmr/zmr_files.h"
 #include "tools/zmr/zmr_services.h"
 
 namespace zmr {
@@ -31,12 +36,15 @@ void Say(std::FILE* errors, const std::string& line) {
 }
 
 std::string QuotedName(const std::string& path) {
-    return "„" + Visible(platform::FileNameOf(path), Layout::Escape) + "“";
+    return QuotedFileName(path);
 }
 
 // The CSV file opened for reading, or false with a German reason. Only regular files are read,
 // so that a FIFO or a device cannot keep zmr waiting.
 bool OpenCsvFile(const std::string& path, QFile& file, std::string& reason) {
+    if (IsStandardStream(path)) {
+        return OpenStandardInput(file, reason);
+    }
     const QString name = platform::ToQt(path);
     const QFileInfo info(name);
     if (!info.exists()) {
@@ -70,6 +78,7 @@ int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors)
     ZmrServices services(errors);
     const platform::ScopedServices scope(services);
     CZelmoraDoc doc;
+    doc.SetNamesAsGiven(true);
     services.NameRefusalsOf(doc);
     // An existing document gets the rows added; it must open cleanly for that, and keep every
     // record when it is written again.
@@ -89,26 +98,42 @@ int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors)
             return kExitFileError;
         }
     }
-    // The CSV is read as it goes: memory for the orders, not for the file and its rows.
-    CsvReader reader(
-        [&csv](char* buffer, std::size_t size) -> std::ptrdiff_t {
-            return csv.read(buffer, static_cast<qint64>(size));
-        },
-        invocation.delimiter);
-    const ImportResult result =
-        ImportCsv(reader, {invocation.delimiter, invocation.raw}, doc.m_orderTable,
-                  [&](const ImportRefusal& refusal) {
-                      Say(errors, "Zeile " + std::to_string(refusal.line) + ": " +
-                                      Visible(refusal.reason, Layout::Spaces));
-                  });
+    ImportResult result;
+    if (invocation.json) {
+        // The JSON is read as it goes, one order at a time; an order is named by its index in
+        // "orders".
+        result = ImportJson(
+            [&csv](char* buffer, std::size_t size) -> std::ptrdiff_t {
+                return csv.read(buffer, static_cast<qint64>(size));
+            },
+            doc.m_orderTable);
+        for (const ImportRefusal& refusal : result.refusals) {
+            Say(errors, "orders[" + std::to_string(refusal.line) +
+                            "]: " + Visible(refusal.reason, Layout::Spaces));
+        }
+    } else {
+        // The CSV is read as it goes: memory for the orders, not for the file and its rows.
+        CsvReader reader(
+            [&csv](char* buffer, std::size_t size) -> std::ptrdiff_t {
+                return csv.read(buffer, static_cast<qint64>(size));
+            },
+            invocation.delimiter);
+        result = ImportCsv(reader, {invocation.delimiter, invocation.raw}, doc.m_orderTable,
+                           [&](const ImportRefusal& refusal) {
+                               Say(errors, "Zeile " + std::to_string(refusal.line) + ": " +
+                                               Visible(refusal.reason, Layout::Spaces));
+                           });
+    }
     if (!result.error.empty()) {
         Say(errors, "Die Datei " + QuotedName(csvPath) + " konnte nicht eingelesen werden. " +
                         Visible(result.error, Layout::Spaces));
         return kExitFileError;
     }
     if (result.refused > 0 && !invocation.keepValid) {
-        Say(errors, "Nichts geschrieben: " + std::to_string(result.refused) +
-                        (result.refused == 1 ? " Zeile" : " Zeilen") +
+        const int n = result.refused;
+        Say(errors, "Nichts geschrieben: " + std::to_string(n) +
+                        (invocation.json ? (n == 1 ? " Auftrag" : " Aufträge")
+                                         : (n == 1 ? " Zeile" : " Zeilen")) +
                         " abgelehnt (--keep-valid schreibt die übrigen).");
         return kExitFileError;
     }
@@ -133,21 +158,48 @@ int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors)
 }  // namespace
 
 int Run(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
-    if (invocation.command == Invocation::Command::Help) {
-        out << kUsage;
-        return Finish(out, errors);
+    // A name that is not UTF-8 would be opened or created as another name.
+    if (const auto refused = RefusedFileName(invocation.files)) {
+        Say(errors, MessageLine(*refused));
+        return kExitFileError;
     }
-    if (invocation.command == Invocation::Command::Import) {
-        return Import(invocation, out, errors);
+    switch (invocation.command) {
+        case Invocation::Command::Help:
+            out << (invocation.topic.empty() ? kUsage : HelpOf(invocation.topic));
+            return Finish(out, errors);
+        case Invocation::Command::Version:
+            out << "zmr " ZMR_VERSION "\n";
+            return Finish(out, errors);
+        case Invocation::Command::Import:
+            return Import(invocation, out, errors);
+        case Invocation::Command::Status:
+            return RunStatus(invocation, out, errors);
+        case Invocation::Command::DeleteDone:
+            return RunDeleteDone(invocation, out, errors);
+        case Invocation::Command::Add:
+            return RunAdd(invocation, out, errors);
+        case Invocation::Command::Check:
+            return RunCheck(invocation, out, errors);
+        default:
+            break;
+    }
+    if (invocation.command == Invocation::Command::Resave) {
+        if (const std::string refused = RefusedSaveTarget(invocation.files[1]); !refused.empty()) {
+            Say(errors, refused);
+            return kExitFileError;
+        }
     }
     ZmrServices services(errors);
     const platform::ScopedServices scope(services);
     CZelmoraDoc doc;
     services.NameRefusalsOf(doc);
     // Opens as the window does; a failure has been reported through the services already.
-    if (!doc.OnOpenDocument(invocation.files[0])) {
+    if (!OpenDocumentInput(doc, invocation.files[0])) {
         return kExitFileError;
     }
+    // As the window's document: a resave over the same name asks (and here answers no) when
+    // someone else changed the file since it was read.
+    doc.SetPathName(invocation.files[0], false);
     switch (invocation.command) {
         case Invocation::Command::Show:
             if (invocation.json) {
@@ -164,8 +216,7 @@ int Run(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
         case Invocation::Command::Resave:
             // Save As: written atomically, reported through the services on failure.
             return doc.DoSave(invocation.files[1]) ? kExitOk : kExitFileError;
-        case Invocation::Command::Help:
-        case Invocation::Command::Import:
+        default:
             break;
     }
     return kExitOk;

@@ -203,6 +203,11 @@ class RowImporter {
 
 }  // namespace
 
+std::string ImportCells(const std::array<std::string, kColumns>& cells,
+                        const ImportOptions& options, COrderTable& table) {
+    return RowImporter(options, table).Add(cells);
+}
+
 ImportResult ImportCsv(CsvReader& reader, const ImportOptions& options, COrderTable& table,
                        const std::function<void(const ImportRefusal&)>& refused) {
     ImportResult result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,5 +43,10 @@ ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrde
 // each refused row goes to refused at once.
 ImportResult ImportCsv(CsvReader& reader, const ImportOptions& options, COrderTable& table,
                        const std::function<void(const ImportRefusal&)>& refused);
+
+// One row's cells in the export's column order (kCsvHeadings), checked and added as ImportCsv
+// checks and adds a row: empty when it was added, else the reason. For other forms of input.
+std::string ImportCells(const std::array<std::string, 8>& cells, const ImportOptions& options,
+                        COrderTable& table);
 
 }  // namespace zmr

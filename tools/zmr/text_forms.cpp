@@ -13,6 +13,27 @@ std::string StatusText(std::int32_t status) {
     return platform::DecimalText(status);
 }
 
+std::optional<std::int32_t> StatusOfWord(std::string_view text) {
+    for (std::int32_t status = StatusAssigned; status <= StatusDone; ++status) {
+        if (text == StatusName(status)) {
+            return status;
+        }
+    }
+    const auto number = platform::WholeNumberOfText(text);
+    if (number && IsValidStatus(*number)) {
+        return number;
+    }
+    return std::nullopt;
+}
+
+std::string StatusWords() {
+    std::string words;
+    for (const char* word : kStatusNames) {
+        words += (words.empty() ? "" : ", ") + std::string(word);
+    }
+    return words;
+}
+
 void AppendJsonString(std::string_view utf8, std::string& out) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');

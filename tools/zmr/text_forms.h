@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,11 @@ namespace zmr {
 
 // The list's word for a state ("vergeben" … "erledigt"); any other value as its number.
 std::string StatusText(std::int32_t status);
+
+// A state given as its number 0..3 or as its word; nothing for anything else.
+std::optional<std::int32_t> StatusOfWord(std::string_view text);
+// The words of the states, for a message: "vergeben, in Arbeit, abgenommen, erledigt".
+std::string StatusWords();
 
 // A JSON string literal, quotes included. Every control character (C0, DEL, C1), the
 // bidirectional controls and the line and paragraph separators as \u00XX / \uXXXX, so the

@@ -31,17 +31,24 @@ std::string Joined(std::string_view text) {
 
 std::string MessageLine(std::string_view text) {
     // A file name stands between „ and “: its line breaks and other controls are shown as
-    // escapes, so the name reads exactly and cannot act on the terminal.
+    // escapes, so the name reads exactly and cannot act on the terminal. A message may name
+    // several files (a file and its backup, a name and where it now leads).
     const std::string_view open = "„";
     const std::string_view close = "“";
-    const std::size_t from = text.find(open);
-    const std::size_t to = text.rfind(close);
-    if (from == std::string_view::npos || to == std::string_view::npos || to < from + open.size()) {
-        return Joined(text);
+    std::string line;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t from = text.find(open, at);
+        const std::size_t to =
+            from == std::string_view::npos ? from : text.find(close, from + open.size());
+        if (to == std::string_view::npos) {
+            return line + Joined(text.substr(at));
+        }
+        const std::size_t name = from + open.size();
+        line += Joined(text.substr(at, name - at));
+        line += Visible(text.substr(name, to - name), Layout::Escape);
+        at = to;
     }
-    const std::size_t name = from + open.size();
-    return Joined(text.substr(0, name)) + Visible(text.substr(name, to - name), Layout::Escape) +
-           Joined(text.substr(to));
 }
 
 std::string ZmrServices::Line(const platform::MessageBoxRequest& request, int answer) {

@@ -241,11 +241,21 @@ bool WriteInPlace(const SaveTarget& target, const ContentWriter& write, std::str
 
 }  // namespace
 
-bool ResolveSaveTarget(const QString& path, SaveTarget& target, std::string& reason) {
+SaveTarget::~SaveTarget() = default;
+
+bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason) {
+    target.name = QFileInfo(path).absoluteFilePath();
     // A name the system would take for a device or change silently is refused before anything
     // is written.
     reason = NameRefusalReason(path);
     if (!reason.empty()) {
+        return false;
+    }
+    // The system's own links to open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N)
+    // name "pipe:[…]" or "socket:[…]" when read, a file that does not exist; only the look-up
+    // through them finds what they stand for.
+    if (const FileFacts whole = FactsOfPath(path); whole.exists && !whole.regular) {
+        reason = SaveFailureReason(path);
         return false;
     }
     // Followed by hand rather than through the canonical path, so that a link to a file that
@@ -280,7 +290,9 @@ bool ResolveSaveTarget(const QString& path, SaveTarget& target, std::string& rea
     return false;
 }
 
-bool ReplaceFileContent(const SaveTarget& target, const ContentWriter& write, std::string& reason) {
+namespace {
+
+bool Replace(const SaveTarget& target, const ContentWriter& write, std::string& reason) {
     if (target.facts.exists && target.facts.links > 1) {
         return WriteInPlace(target, write, reason);
     }
@@ -293,6 +305,36 @@ bool ReplaceFileContent(const SaveTarget& target, const ContentWriter& write, st
             break;
     }
     return WriteInPlace(target, write, reason);
+}
+
+}  // namespace
+
+bool ReplaceFileContent(SaveTarget& target, const ContentWriter& write, const SaveQuestion& ask,
+                        std::string& reason, FileFacts& written) {
+    (void)ask;
+    if (!Replace(target, write, reason)) {
+        return false;
+    }
+    written = FactsOfPath(target.path);
+    return true;
+}
+
+QString PlaceOfHandle(int handle, const QString& openedAs) {
+    (void)handle;
+    // Resolved the way a save resolves the name, so that an unchanged name compares equal.
+    SaveTarget target;
+    std::string reason;
+    return OpenSaveTarget(openedAs, target, reason) ? target.path
+                                                    : QFileInfo(openedAs).absoluteFilePath();
+}
+
+std::string UserName(std::uint32_t uid) {
+    return std::to_string(uid);
+}
+
+std::size_t NameLimitOf(const QString& folder) {
+    (void)folder;
+    return 255;
 }
 
 }  // namespace platform
