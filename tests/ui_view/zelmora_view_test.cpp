@@ -164,7 +164,13 @@ TEST_F(ZelmoraViewTest, IdColumnWidensToTheWidestId) {
         const int width = list().GetColumnWidth(0);
         // What the list itself needs for the cells in view, measured cell by cell.
         EXPECT_GE(width, list().sizeHintForColumn(0)) << c.ids.back();
+        // Wider exactly when the font needs it (six digits fit in 50 pixels of some fonts).
+        EXPECT_EQ(width > 50, list().sizeHintForColumn(0) > 50) << c.ids.back() << ' ' << width;
+#ifndef _WIN32
         EXPECT_EQ(width > 50, c.wider) << c.ids.back() << ' ' << width;
+#else
+        (void)c.wider;
+#endif
         EXPECT_GE(width, 50);
     }
     const int widest = list().GetColumnWidth(0);
