@@ -20,6 +20,7 @@
 #include "bench/child_process.h"
 #include "bench/floors.h"
 #include "bench/order_generator.h"
+#include "bench/spreadsheet_figures.h"
 #include "bench/sqlite_peer.h"
 #include "bench/timing.h"
 #include "bench/view_figures.h"
@@ -55,6 +56,8 @@ struct Figures {
     double rssAfterNewPerOrder = -1;
     double rssListedPerOrder = -1;
     bench::ViewFigures view;
+    // zmr's CSV and .xlsx exports and imports, fresh processes.
+    bench::SpreadsheetFigures sheet;
 };
 
 // Whole-process start-up to the first paint of the main window, seconds (median of runs).
@@ -292,6 +295,9 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
     f.freshClose = drops[1];
     f.freshResave = fresh[2];
     f.freshCopy = fresh[3];
+    if (!bench::MeasureSpreadsheets(zmr, dir.toStdString(), freshRuns, f.sheet)) {
+        return Fail("an export or import of zmr failed");
+    }
 
     // Reset and purge work on an opened document; opening it again is not timed.
     auto OpenDoc = [&] {
@@ -419,6 +425,17 @@ void Print(const Figures& f) {
         Line("write, /dev/shm", f.writeShm, n, "");
         Line("save, /dev/shm", f.saveShm, n, Ratio("write", f.saveShm, f.writeShm));
     }
+    const bench::SpreadsheetFigures& x = f.sheet;
+    Line("zmr export, CSV", x.csvExport, n, "(from the opened table)");
+    Line("zmr export, .xlsx", x.xlsxExport, n, Ratio("CSV", x.xlsxExport, x.csvExport));
+    Line("zmr import, CSV", x.csvImport, n, "(from the bytes in memory)");
+    Line("zmr import, .xlsx", x.xlsxImport, n, Ratio("CSV", x.xlsxImport, x.csvImport));
+    std::printf("  %-22s %10.1f MB CSV, %.1f MB .xlsx\n", "exported files", x.csvBytes / 1e6,
+                x.xlsxBytes / 1e6);
+    std::printf("  %-22s %10.1f B/order CSV, %.1f B/order .xlsx\n", "peak memory, export",
+                x.csvExportPeak, x.xlsxExportPeak);
+    std::printf("  %-22s %10.1f B/order CSV, %.1f B/order .xlsx\n", "peak memory, import",
+                x.csvImportPeak, x.xlsxImportPeak);
     Line("table reset (New)", f.reset, n, Ratio("open", f.reset, f.open));
     Line("purge done", f.purge, n, Ratio("open", f.purge, f.open));
     Line("lowest free id, full", f.lowestFree, n, Ratio("walk", f.lowestFree, f.walk));
@@ -558,6 +575,8 @@ void PrintRatios(const Figures& f, const Startup& s, const Startup& x) {
         Figure("delete-done", f.view.deleteDone < 0 ? -1 : f.view.deleteDone * 1e3, " %s=%.1fms");
     line += Figure("drop", f.freshClose < 0 ? -1 : f.freshClose * 1e3, " %s=%.1fms");
     line += Figure("close", f.windowClose < 0 ? -1 : f.windowClose * 1e3, " %s=%.1fms");
+    line += Figure("xlsx-export/csv", f.sheet.xlsxExport / f.sheet.csvExport, " %s=%.2f");
+    line += Figure("xlsx-import/csv", f.sheet.xlsxImport / f.sheet.csvImport, " %s=%.2f");
     line += Figure("rss-after-new/order", f.rssAfterNewPerOrder, " %s=%.1fB");
     line += Figure("rss/order", f.rssPerOrder, " %s=%.0fB");
     line += Figure("rss+list/order", f.rssListedPerOrder, " %s=%.0fB");
@@ -604,6 +623,9 @@ int WriteDocument(const std::string& path, std::int32_t orders) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--rss-child") == 0) {
         return RssChild(argv[2]);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--spreadsheet-child") == 0) {
+        return bench::SpreadsheetChild(argc, argv);
     }
     if (argc == 3 && std::strcmp(argv[1], "--floor-child") == 0) {
         return FloorChild(argv[2]);

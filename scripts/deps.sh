@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, skipping those that
-# are already there, with apt's progress on standard error. Usage:
+# are already there, with apt's progress on standard error (python3-openpyxl: an
+# independent reader of zmr's .xlsx in the tests). Usage:
 #   scripts/deps.sh [build|test|run|package|session]
 set -euo pipefail
 what=${1:-test}
 
+# libxlsxwriter and minizip: zmr's .xlsx export and import.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          qt6-translations-l10n libx11-dev)
+          qt6-translations-l10n libx11-dev libxlsxwriter-dev libminizip-dev)
 case $what in
     test)
         packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool clang libclang-rt-14-dev jq
                    libbenchmark-dev libsqlite3-dev appstream desktop-file-utils file dpkg-dev
-                   qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme qt6-wayland weston)
+                   qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme qt6-wayland weston
+                   python3-openpyxl)
         ;;
     run)
         packages+=(qt6-gtk-platformtheme)

@@ -477,6 +477,28 @@ TEST_P(CrashPrefix, ImportIntoAnExistingFile) {
                      "t.zmr", CheckTarget);
 }
 
+#if ZELMORA_WITH_XLSX
+// The workbook export replaces its target as a save does: the old workbook or the whole new one.
+TEST_P(CrashPrefix, WorkbookExportOverAnExistingFile) {
+    static const char kOld[] = "PK\x03\x04 eine alte Arbeitsmappe";
+    const QByteArray oldWorkbook(kOld, sizeof kOld - 1);
+    CheckEveryPrefix(
+        [&](const QString& folder) { WriteFileBytes(folder + "/t.xlsx", oldWorkbook); },
+        {ZMR_PATH, "export", "--xlsx", input.toStdString(), "@t.xlsx"}, "t.xlsx",
+        [](const QString& folder, const QByteArray& old, bool oldExists,
+           const QByteArray& now) -> std::string {
+            const QString path = folder + "/t.xlsx";
+            if (!QFileInfo::exists(path)) {
+                return oldExists ? "the name is gone" : std::string();
+            }
+            const QByteArray bytes = ReadFileBytes(path);
+            return (oldExists && bytes == old) || bytes == now
+                       ? std::string()
+                       : "a mixture of " + std::to_string(bytes.size()) + " bytes";
+        });
+}
+#endif
+
 // The recent-file list written into the settings file at exit: the old settings or the new.
 TEST_P(CrashPrefix, SettingsWrite) {
     const QByteArray oldSettings = "[Recent%20File%20List]\nFile1=/home/a/alt.zmr\n";

@@ -58,6 +58,30 @@ TEST_F(ZmrConventions, DashIsStandardInputWhereAFileIsRead) {
     EXPECT_FALSE(QFile::exists(dir.filePath("-")));
 }
 
+// "-" after the document of an export is standard output: the CSV as without it, and the
+// workbook byte for byte what a file of it holds, with no file named "-" made.
+TEST_F(ZmrConventions, DashIsStandardOutputOfAnExport) {
+    const QString file =
+        Write("a.zmr", File({{2, "B", "0815", 1, 0, 100, "F", 1}, {0, "=A", "K", 1, 5, 0, "", 0}}));
+    const ZmrResult csv = Zmr({"export", "--csv", file, "-"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    EXPECT_EQ(csv.out, Zmr({"export", "--csv", file}).out);
+    EXPECT_EQ(Zmr({"export", "--csv", file, "other.csv"}).exitCode, 2);
+
+    const ZmrResult workbook = Zmr({"export", "--xlsx", file, "-"});
+#if ZELMORA_WITH_XLSX
+    ASSERT_EQ(workbook.exitCode, 0) << workbook.err.toStdString();
+    EXPECT_TRUE(workbook.out.startsWith("PK\x03\x04"));
+    const QString back = dir.filePath("back.zmr");
+    const QString piped = Write("piped.xlsx", workbook.out);
+    ASSERT_EQ(Zmr({"import", "--xlsx", piped, back}).exitCode, 0);
+    EXPECT_EQ(Zmr({"show", "--json", back}).out, Zmr({"show", "--json", file}).out);
+#else
+    EXPECT_EQ(workbook.exitCode, 1);
+#endif
+    EXPECT_FALSE(QFile::exists(dir.filePath("-")));
+}
+
 // A save replaces regular files only; standard output is none, by any name.
 TEST_F(ZmrConventions, ResaveToStandardOutputIsNoRegularFile) {
     const QByteArray bytes = File({{0, "A", "K", 1, 5}});

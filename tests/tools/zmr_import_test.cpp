@@ -63,9 +63,6 @@ TEST(ZmrImportRows, EachRuleAndTheBudget) {
         {"x,T,K,1,1,,,", "Ungültige Auftrags-ID „x“ (erlaubt sind 0 bis 16777215)."},
         {",日本,K,1,1,,,",
          "Titel enthält ein Zeichen, das eine Auftragsdatei nicht speichern kann."},
-        {",T\xFCr,K,1,1,,,",
-         "Titel ist kein gültiges UTF-8; die CSV muss in UTF-8 gespeichert "
-         "sein."},
         {",T,K,1,1,,", "7 Felder statt 8."},
         {",T,K,1,,2401,F,",
          "Abgebrochen wegen Budgetüberschreitung... (Kosten 2401, Aufwand 1, "

@@ -41,6 +41,15 @@ TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
              {"import", file, file},
              {"import", "--csv", file},
              {"export", "--csv", "--keep-valid", file},
+             {"export", "--csv", "--xlsx", file, file},
+             {"export", "--xlsx", file},
+             {"export", "--xlsx", "--bom", file, file},
+             {"import", "--xlsx", "--delimiter", ";", file, file},
+             {"import", "--xlsx", "--raw", file, file},
+             {"import", "--csv", "--encoding", "latin9", file, file},
+             {"import", "--csv", "--encoding"},
+             {"export", "--csv", "--encoding", "utf-8", file},
+             {"export", "--csv", "--as-stored", file},
          }) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const Result r = Zmr(args);
@@ -59,9 +68,12 @@ TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("zmr show [--json] DATEI"));
     EXPECT_TRUE(help.out.contains("zmr export --csv [--delimiter ZEICHEN] [--raw] [--bom] DATEI"));
-    EXPECT_TRUE(help.out.contains(
-        "zmr import --csv [--delimiter ZEICHEN] [--raw] [--keep-valid] CSV DATEI"));
-    for (const char* option : {"  --raw ", "  --bom ", "  --keep-valid ", "  import --csv "}) {
+    EXPECT_TRUE(help.out.contains("zmr import --csv [--delimiter ZEICHEN] [--encoding KODIERUNG]"));
+    EXPECT_TRUE(help.out.contains("zmr export --xlsx DATEI TABELLE.xlsx"));
+    EXPECT_TRUE(help.out.contains("zmr import --xlsx [--keep-valid] [--as-stored] TABELLE.xlsx"));
+    for (const char* option :
+         {"  --raw ", "  --bom ", "  --keep-valid ", "  import --csv ", "  --encoding ",
+          "  --as-stored ", "  export --xlsx ", "  import --xlsx "}) {
         EXPECT_TRUE(help.out.contains(option)) << option;
     }
 }

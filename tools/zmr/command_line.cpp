@@ -8,8 +8,11 @@ namespace zmr {
 const char* const kUsage =
     "Aufruf:\n"
     "  zmr show [--json] DATEI\n"
-    "  zmr export --csv [--delimiter ZEICHEN] [--raw] [--bom] DATEI\n"
-    "  zmr import --csv [--delimiter ZEICHEN] [--raw] [--keep-valid] CSV DATEI\n"
+    "  zmr export --xlsx DATEI TABELLE.xlsx|-\n"
+    "  zmr export --csv [--delimiter ZEICHEN] [--raw] [--bom] DATEI [-]\n"
+    "  zmr import --xlsx [--keep-valid] [--as-stored] TABELLE.xlsx DATEI\n"
+    "  zmr import --csv [--delimiter ZEICHEN] [--encoding KODIERUNG] [--raw] [--keep-valid]\n"
+    "             [--as-stored] CSV DATEI\n"
     "  zmr import --json [--keep-valid] JSON DATEI\n"
     "  zmr resave EINGABE AUSGABE\n"
     "  zmr status DATEI ID STATUS\n"
@@ -21,6 +24,10 @@ const char* const kUsage =
     "  show          zeigt die Aufträge der Datei als Tabelle, nach ID aufsteigend\n"
     "                (Texte über 40 Spalten mit \"…\" gekürzt)\n"
     "  --json        gibt sie stattdessen als ein JSON-Objekt aus (UTF-8)\n"
+    "  export --xlsx schreibt sie als Excel-Tabelle (.xlsx) für Tabellenkalkulationen:\n"
+    "                Texte als Text, Zahlen als Zahlen, Status als Zahl, Kopfzeile fest,\n"
+    "                mit Autofilter. Nichts wird dort umgedeutet; für Tabellenkalkulationen\n"
+    "                ist das der empfohlene Weg, CSV für andere Programme.\n"
     "  export --csv  gibt sie als CSV aus (UTF-8, mit Kopfzeile, Status als Zahl).\n"
     "                Texte, die mit = + - @, Tabulator oder Wagenrücklauf beginnen,\n"
     "                bekommen im Feld ein Apostroph vorangestellt, damit keine\n"
@@ -31,20 +38,30 @@ const char* const kUsage =
     "  --bom         beginnt die CSV mit einer Byte-Order-Mark (für Excel unter Windows);\n"
     "                ohne --delimiter trennt dann unter Windows das Listentrennzeichen der\n"
     "                Ländereinstellung die Felder (\";\" in Deutschland)\n"
-    "  --delimiter   Trennzeichen der CSV-Felder: \",\" (Vorgabe), \";\" für deutsche\n"
-    "                Tabellenkalkulationen, \"\\t\" für den Tabulator\n"
+    "  --delimiter   Trennzeichen der CSV-Felder: \",\" (Vorgabe beim Export), \";\" für\n"
+    "                deutsche Tabellenkalkulationen, \"\\t\" für den Tabulator; beim Import\n"
+    "                ohne diese Option das der Kopfzeile (\",\", \";\" oder Tabulator)\n"
+    "  --encoding    Kodierung der CSV beim Import: utf-8, utf-16, utf-16le, utf-16be oder\n"
+    "                windows-1252. Ohne diese Option: nach der Byte-Order-Mark, sonst UTF-8,\n"
+    "                wenn die ganze Datei es ist, sonst Windows-1252\n"
     "  import --csv  liest Aufträge aus einer CSV mit den Spalten des Exports (Kopfzeile,\n"
     "                Spalten in beliebiger Reihenfolge) in DATEI: gibt es DATEI schon,\n"
     "                kommen sie zu deren Aufträgen hinzu, sonst entsteht sie neu. Jede\n"
     "                Zeile muss die Prüfungen der Eingabedialoge und das Budget bestehen\n"
-    "                (in Dateireihenfolge); eine Zeile ohne ID bekommt die niedrigste\n"
-    "                freie. Abgelehnte Zeilen werden mit Zeilennummer und Grund gemeldet,\n"
-    "                und dann wird nichts geschrieben; ebenso, wenn sich Datensätze von\n"
-    "                DATEI nicht laden lassen (mit Auftrags-ID und Datensatz genannt).\n"
+    "                (Zeilen mit ID in Dateireihenfolge, die ohne ID danach); eine Zeile\n"
+    "                ohne ID bekommt die niedrigste freie. Leere Zeilen zählen nicht.\n"
+    "                Abgelehnte Zeilen werden mit Zeilennummer und Grund gemeldet, und dann\n"
+    "                wird nichts geschrieben; ebenso, wenn sich Datensätze von DATEI nicht\n"
+    "                laden lassen (mit Auftrags-ID und Datensatz genannt).\n"
+    "  import --xlsx liest die erste Tabelle einer .xlsx-Datei ebenso (Zeilennummern der\n"
+    "                Tabelle)\n"
     "  import --json liest Aufträge so, wie show --json sie schreibt; Fehler nennen den\n"
     "                Index des Auftrags (orders[N])\n"
     "  --keep-valid  schreibt beim Import die übrigen Zeilen trotzdem, und DATEI ohne\n"
     "                ihre Datensätze, die sich nicht laden lassen\n"
+    "  --as-stored   nimmt jeden Wert, den eine Auftragsdatei halten kann, statt der\n"
+    "                Prüfungen der Eingabedialoge (leerer Titel, Aufwand 0, Bearbeiter ID 0,\n"
+    "                Gutschriften); das Budget gilt weiter\n"
     "  resave        öffnet EINGABE und speichert sie als AUSGABE, wie Öffnen und\n"
     "                Speichern unter\n"
     "  status        setzt den Status eines Auftrags (0 bis 3 oder sein Wort)\n"
@@ -111,8 +128,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     const bool csvCommand =
         inv.command == Invocation::Command::Export || inv.command == Invocation::Command::Import;
     bool csv = false;
+    std::string csvOnly;  // an option that only CSV knows, for the error with --xlsx
     bool optionsEnded = false;
-    bool delimiterGiven = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
@@ -126,12 +143,36 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             inv.json = true;
         } else if (arg == "--csv" && csvCommand) {
             csv = true;
+        } else if (arg == "--xlsx" && csvCommand) {
+            inv.xlsx = true;
         } else if (arg == "--raw" && csvCommand) {
             inv.raw = true;
+            csvOnly = arg;
         } else if (arg == "--bom" && inv.command == Invocation::Command::Export) {
             inv.bom = true;
+            csvOnly = arg;
         } else if (arg == "--keep-valid" && inv.command == Invocation::Command::Import) {
             inv.keepValid = true;
+        } else if (arg == "--as-stored" && inv.command == Invocation::Command::Import) {
+            inv.asStored = true;
+        } else if (inv.command == Invocation::Command::Import &&
+                   (arg == "--encoding" || arg.rfind("--encoding=", 0) == 0)) {
+            std::string value;
+            if (arg == "--encoding") {
+                if (i + 1 == args.size()) {
+                    return Fail("Nach --encoding fehlt die Kodierung.");
+                }
+                value = args[++i];
+            } else {
+                value = arg.substr(11);
+            }
+            const auto encoding = TextEncodingOf(value);
+            if (!encoding) {
+                return Fail("Unbekannte Kodierung: „" + value +
+                            "“ (utf-8, utf-16, utf-16le, utf-16be, windows-1252)");
+            }
+            inv.encoding = *encoding;
+            csvOnly = "--encoding";
         } else if (csvCommand && (arg == "--delimiter" || arg.rfind("--delimiter=", 0) == 0)) {
             std::string value;
             if (arg == "--delimiter") {
@@ -147,32 +188,49 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return Fail("Ungültiges Trennzeichen: „" + value + "“");
             }
             inv.delimiter = *delimiter;
-            delimiterGiven = true;
+            inv.delimiterGiven = true;
+            csvOnly = "--delimiter";
         } else {
             return Fail("Unbekannte Option für " + command + ": " + arg);
         }
     }
 
     // A CSV for Excel is split by the list separator Excel reads with.
-    if (inv.bom && !delimiterGiven) {
+    if (inv.bom && !inv.delimiterGiven) {
         inv.delimiter = platform::ListSeparator();
     }
     if (inv.command == Invocation::Command::Import && inv.json) {
-        // JSON has neither delimiters nor a formula guard.
-        if (csv || inv.raw || inv.delimiter != ',') {
-            return Fail("import --json verträgt sich nicht mit --csv, --raw und --delimiter.");
+        // JSON has neither delimiters nor a formula guard, nor an encoding to choose.
+        if (csv || inv.xlsx || inv.raw || inv.delimiterGiven || !csvOnly.empty() || inv.asStored) {
+            return Fail(
+                "import --json verträgt sich nicht mit --csv, --xlsx, --raw, --delimiter, "
+                "--encoding und --as-stored.");
         }
-    } else if (csvCommand && !csv) {
-        return Fail(command + " braucht --csv.");
+    } else if (csvCommand && csv == inv.xlsx) {
+        return Fail(csv ? command + " nimmt entweder --csv oder --xlsx."
+                        : command + " braucht --csv oder --xlsx.");
     }
-    const bool two =
-        inv.command == Invocation::Command::Resave || inv.command == Invocation::Command::Import;
+    if (inv.xlsx && !csvOnly.empty()) {
+        return Fail(csvOnly + " gilt nur für --csv.");
+    }
+    // "-" after the document names standard output, where export --csv writes anyway.
+    if (inv.command == Invocation::Command::Export && !inv.xlsx && inv.files.size() == 2 &&
+        inv.files[1] == "-") {
+        inv.files.pop_back();
+    }
+    const bool two = inv.command == Invocation::Command::Resave ||
+                     inv.command == Invocation::Command::Import ||
+                     (inv.command == Invocation::Command::Export && inv.xlsx);
     if (inv.files.size() != (two ? 2u : 1u)) {
-        return Fail(inv.command == Invocation::Command::Import
-                        ? std::string("import braucht eine ") + (inv.json ? "JSON" : "CSV") +
-                              "- und eine Auftragsdatei."
-                    : two ? "resave braucht eine Eingabe- und eine Ausgabedatei."
-                          : command + " braucht genau eine Datei.");
+        return Fail(
+            inv.command == Invocation::Command::Import
+                ? (inv.xlsx   ? std::string("import braucht eine .xlsx- und eine Auftragsdatei.")
+                   : inv.json ? std::string("import braucht eine JSON- und eine Auftragsdatei.")
+                              : std::string("import braucht eine CSV- und eine Auftragsdatei."))
+            : inv.command == Invocation::Command::Export && inv.xlsx
+                ? std::string("export --xlsx braucht eine Auftragsdatei und eine .xlsx-Datei.")
+            : two ? "resave braucht eine Eingabe- und eine Ausgabedatei."
+                  : command + " braucht genau eine Datei.");
     }
     // Nothing would be opened or saved under an empty name; the framework would ask for a
     // name, which a command line cannot answer.

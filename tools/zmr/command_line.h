@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/zmr/csv_decoding.h"
+
 namespace zmr {
 
 struct Invocation {
@@ -21,8 +23,12 @@ struct Invocation {
         Version
     };
     Command command = Command::Help;
-    bool json = false;       // show --json; import --json: JSON in
-    char delimiter = ',';    // export/import --csv --delimiter
+    bool json = false;                             // show --json; import --json: JSON in
+    char delimiter = ',';                          // export/import --csv --delimiter
+    bool delimiterGiven = false;                   // import: otherwise taken from the header row
+    bool xlsx = false;                             // export/import --xlsx instead of --csv
+    TextEncoding encoding = TextEncoding::Detect;  // import --csv --encoding
+    bool asStored = false;                         // import --as-stored
     bool raw = false;        // export/import --raw: texts without the formula guard
     bool bom = false;        // export --bom
     bool keepValid = false;  // import --keep-valid

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "document/zelmora_doc.h"
 #include "platform/core/console.h"
@@ -14,6 +15,8 @@
 #include "tools/zmr/order_import.h"
 #include "tools/zmr/order_report.h"
 #include "tools/zmr/terminal_text.h"
+#include "tools/zmr/xlsx_export.h"
+#include "tools/zmr/xlsx_import.h"
 #include "tools/zmr/zmr_files.h"
 #include "tools/zmr/zmr_services.h"
 
@@ -37,6 +40,23 @@ void Say(std::FILE* errors, const std::string& line) {
 
 std::string QuotedName(const std::string& path) {
     return QuotedFileName(path);
+}
+
+// Copies what is left of from onto to; false when a read or a write fails.
+bool CopyDevice(QIODevice& from, QIODevice& to) {
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    while (true) {
+        const qint64 got = from.read(chunk.data(), chunk.size());
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        if (to.write(chunk.constData(), got) != got) {
+            return false;
+        }
+    }
 }
 
 // The CSV file opened for reading, or false with a German reason. Only regular files are read,
@@ -112,17 +132,48 @@ int Import(const Invocation& invocation, BufferedWriter& out, std::FILE* errors)
                             "]: " + Visible(refusal.reason, Layout::Spaces));
         }
     } else {
-        // The CSV is read as it goes: memory for the orders, not for the file and its rows.
-        CsvReader reader(
-            [&csv](char* buffer, std::size_t size) -> std::ptrdiff_t {
-                return csv.read(buffer, static_cast<qint64>(size));
-            },
-            invocation.delimiter);
-        result = ImportCsv(reader, {invocation.delimiter, invocation.raw}, doc.m_orderTable,
-                           [&](const ImportRefusal& refusal) {
-                               Say(errors, "Zeile " + std::to_string(refusal.line) + ": " +
-                                               Visible(refusal.reason, Layout::Spaces));
-                           });
+        ImportOptions options;
+        if (invocation.delimiterGiven) {
+            options.delimiter = invocation.delimiter;
+        }
+        options.raw = invocation.raw;
+        options.encoding = invocation.encoding;
+        options.asStored = invocation.asStored;
+        const auto refused = [&](const ImportRefusal& refusal) {
+            Say(errors, "Zeile " + std::to_string(refusal.line) + ": " +
+                            Visible(refusal.reason, Layout::Spaces));
+        };
+        if (invocation.xlsx) {
+            // A workbook is a zip, read from its directory at the end: held whole, compressed.
+            const QByteArray bytes = csv.readAll();
+            if (csv.error() != QFileDevice::NoError) {
+                result.error = "Die Datei kann nicht gelesen werden.";
+            } else {
+                result = ImportXlsx(
+                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                    options, doc.m_orderTable, refused);
+            }
+        } else {
+            // The CSV is read as it goes: memory for the orders, not for the file and its rows.
+            // Its start is read once before (the encoding, the delimiter), so standard input is
+            // first copied to a temporary file.
+            QTemporaryFile spooled;
+            QFile* input = &csv;
+            if (csv.isSequential()) {
+                if (!spooled.open() || !CopyDevice(csv, spooled)) {
+                    Say(errors, "Die Datei " + QuotedName(csvPath) +
+                                    " konnte nicht gelesen werden. Die Standardeingabe ließ sich "
+                                    "nicht zwischenspeichern.");
+                    return kExitFileError;
+                }
+                input = &spooled;
+            }
+            const ImportInput source{[input](char* buffer, std::size_t size) -> std::ptrdiff_t {
+                                         return input->read(buffer, static_cast<qint64>(size));
+                                     },
+                                     [input] { return input->seek(0); }};
+            result = ImportCsv(source, options, doc.m_orderTable, refused);
+        }
     }
     if (!result.error.empty()) {
         Say(errors, "Die Datei " + QuotedName(csvPath) + " konnte nicht eingelesen werden. " +
@@ -183,7 +234,11 @@ int Run(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
         default:
             break;
     }
-    if (invocation.command == Invocation::Command::Resave) {
+    const bool toStandardOutput = invocation.command == Invocation::Command::Export &&
+                                  invocation.xlsx && invocation.files[1] == "-";
+    if (invocation.command == Invocation::Command::Resave ||
+        (invocation.command == Invocation::Command::Export && invocation.xlsx &&
+         !toStandardOutput)) {
         if (const std::string refused = RefusedSaveTarget(invocation.files[1]); !refused.empty()) {
             Say(errors, refused);
             return kExitFileError;
@@ -209,6 +264,33 @@ int Run(const Invocation& invocation, BufferedWriter& out, std::FILE* errors) {
             }
             return Finish(out, errors);
         case Invocation::Command::Export:
+            if (invocation.xlsx) {
+                std::string reason;
+                if (toStandardOutput) {
+                    // A workbook is bytes, not text: it goes out untouched, terminal or not.
+                    const bool written = WriteXlsxStream(
+                        doc.m_orderTable,
+                        [&](std::string_view bytes) {
+                            out << bytes;
+                            out.FlushIfFull();
+                            return true;
+                        },
+                        reason);
+                    if (!written) {
+                        Say(errors, "Die Tabelle konnte nicht geschrieben werden. " +
+                                        Visible(reason, Layout::Spaces));
+                        return kExitFileError;
+                    }
+                    return Finish(out, errors);
+                }
+                if (!WriteXlsx(doc.m_orderTable, invocation.files[1], reason)) {
+                    Say(errors, "Die Datei " + QuotedName(invocation.files[1]) +
+                                    " konnte nicht geschrieben werden. " +
+                                    Visible(reason, Layout::Spaces));
+                    return kExitFileError;
+                }
+                return kExitOk;
+            }
             WriteCsv(doc.m_orderTable,
                      {invocation.delimiter, !invocation.raw, invocation.bom, out.IsTerminal()},
                      out);

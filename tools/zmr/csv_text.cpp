@@ -129,6 +129,10 @@ std::optional<CsvRecord> CsvReader::Next() {
                     return std::nullopt;
                 }
                 ++pos;
+                // CR LF, LF and a lone CR each count as one line, as outside the quotes.
+                if (c == '\r' && Peek() != '\n') {
+                    ++line;
+                }
                 if (c == '"') {
                     if (Peek() == '"') {
                         keep('"');
@@ -144,14 +148,9 @@ std::optional<CsvRecord> CsvReader::Next() {
             }
         }
         // Unquoted text, or what follows a closing quote up to the end of the field.
-        for (int c = Peek(); c >= 0 && c != static_cast<unsigned char>(delimiter) && c != '\n';
+        for (int c = Peek();
+             c >= 0 && c != static_cast<unsigned char>(delimiter) && c != '\n' && c != '\r';
              c = Peek()) {
-            if (c == '\r') {
-                const int next = Peek(1);
-                if (next == '\n' || next < 0) {
-                    break;
-                }
-            }
             keep(static_cast<char>(c));
             ++pos;
         }
@@ -165,10 +164,14 @@ std::optional<CsvRecord> CsvReader::Next() {
             ++pos;
             continue;
         }
+        // CR LF, LF or a lone CR (as older Mac spreadsheets save) ends the record.
         if (Peek() == '\r') {
             ++pos;
-        }
-        if (Peek() == '\n') {
+            if (Peek() == '\n') {
+                ++pos;
+            }
+            ++line;
+        } else if (Peek() == '\n') {
             ++pos;
             ++line;
         }

@@ -16,10 +16,11 @@ namespace zmr {
 void AppendCsvField(std::string_view text, char delimiter, std::string& out, bool quote = false);
 
 // A spreadsheet evaluates a cell that begins with = + - @ (or a tab or carriage return before
-// them) as a formula. The guard puts an apostrophe before such a text, which spreadsheets take
-// as "this is text" and do not show. So that the import can take it off again without ever
-// touching a text of the user's, a text that begins with an apostrophe followed by one of
-// those characters or by another apostrophe gets one as well.
+// them) as a formula. The guard puts an apostrophe before such a text, the usual advice; what
+// a spreadsheet then makes of it differs (one keeps and shows it, another takes it off while
+// reading), which is why workbooks (.xlsx) are the way into spreadsheets. So that the import
+// can take it off again without ever touching a text of the user's, a text that begins with an
+// apostrophe followed by one of those characters or by another apostrophe gets one as well.
 bool NeedsFormulaGuard(std::string_view text);
 std::string WithFormulaGuard(std::string_view text);
 // Takes off exactly the apostrophe WithFormulaGuard adds.
@@ -37,7 +38,8 @@ struct CsvRecord {
 // they cannot be read.
 using CsvSource = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
 
-// Reads records one by one; CRLF, LF and a last line without a line end are all accepted. From
+// Reads records one by one; CR LF, LF, a lone CR and a last line without a line end are all
+// accepted (a CR inside quotes is part of the text). From
 // a source it holds a fixed buffer and the record being read, never the whole text.
 class CsvReader {
   public:

@@ -15,25 +15,34 @@ constexpr const char* kShow =
     "budgetMessages und refused. DATEI \"-\" liest die Auftragsdatei von der Standardeingabe.\n";
 
 constexpr const char* kExport =
-    "Aufruf: zmr export --csv [--delimiter ZEICHEN] [--raw] [--bom] DATEI\n"
+    "Aufruf: zmr export --xlsx DATEI TABELLE.xlsx|-\n"
+    "       zmr export --csv [--delimiter ZEICHEN] [--raw] [--bom] DATEI [-]\n"
     "\n"
-    "Gibt die Aufträge als CSV auf die Standardausgabe (UTF-8, Kopfzeile, Status als Zahl).\n"
+    "--xlsx schreibt die Aufträge als Excel-Tabelle: Texte als Text, Zahlen als Zahlen, Status\n"
+    "als Zahl, die Kopfzeile fest und mit Autofilter; für Tabellenkalkulationen der empfohlene\n"
+    "Weg. --csv gibt sie als CSV auf die Standardausgabe (UTF-8, Kopfzeile, Status als Zahl).\n"
     "Texte, die mit = + - @, Tabulator oder Wagenrücklauf beginnen, bekommen ein Apostroph\n"
     "vorangestellt (--raw nicht); --bom beginnt mit einer Byte-Order-Mark; --delimiter\n"
     "wählt \",\", \";\" oder \"\\t\". DATEI \"-\" liest die Auftragsdatei von der "
-    "Standardeingabe.\n";
+    "Standardeingabe;\n"
+    "\"-\" dahinter schreibt auf die Standardausgabe.\n";
 
 constexpr const char* kImport =
-    "Aufruf: zmr import --csv [--delimiter ZEICHEN] [--raw] [--keep-valid] CSV DATEI\n"
+    "Aufruf: zmr import --csv [--delimiter ZEICHEN] [--encoding KODIERUNG] [--raw]\n"
+    "                  [--keep-valid] [--as-stored] CSV DATEI\n"
+    "       zmr import --xlsx [--keep-valid] [--as-stored] TABELLE.xlsx DATEI\n"
     "       zmr import --json [--keep-valid] JSON DATEI\n"
     "\n"
     "Liest Aufträge in DATEI: gibt es sie schon, kommen sie zu deren Aufträgen hinzu, sonst\n"
-    "entsteht sie neu. --csv nimmt eine CSV mit den Spalten des Exports, --json genau das,\n"
+    "entsteht sie neu. --csv nimmt eine CSV mit den Spalten des Exports (Kodierung und\n"
+    "Trennzeichen nach der Datei, sofern nicht angegeben), --xlsx die erste Tabelle einer\n"
+    "Arbeitsmappe ebenso, --json genau das,\n"
     "was show --json schreibt (unbekannte Schlüssel werden abgelehnt, \"refused\" und die\n"
     "Budgetangaben übergangen). Jeder Auftrag muss die Prüfungen der Eingabedialoge und das\n"
-    "Budget bestehen; ohne ID bekommt er die niedrigste freie. Abgelehnte werden mit Zeile\n"
-    "(CSV) oder Index (JSON, orders[N]) und Grund gemeldet, und dann wird nichts\n"
-    "geschrieben, außer mit --keep-valid. CSV oder JSON \"-\" liest von der Standardeingabe.\n";
+    "Budget bestehen (--as-stored: jeder Wert, den eine Auftragsdatei halten kann, das Budget\n"
+    "gilt weiter); ohne ID bekommt er die niedrigste freie. Abgelehnte werden mit Zeile\n"
+    "(CSV, Tabelle) oder Index (JSON, orders[N]) und Grund gemeldet, und dann wird nichts\n"
+    "geschrieben, außer mit --keep-valid. Eine Eingabe \"-\" liest von der Standardeingabe.\n";
 
 constexpr const char* kResave =
     "Aufruf: zmr resave EINGABE AUSGABE\n"

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "model/order_status.h"
 #include "platform/core/cp1252.h"
@@ -55,12 +57,34 @@ std::string Quoted(std::string_view text) {
     return "„" + std::string(text) + "“";
 }
 
-std::optional<std::int32_t> StatusOf(std::string_view text) {
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// A spreadsheet user types "Erledigt" or leaves a blank behind the word; both mean the state.
+std::optional<std::int32_t> StatusOf(std::string_view cell) {
+    const std::string_view text = Trimmed(cell);
     if (text.empty()) {
         return StatusAssigned;
     }
     for (std::int32_t status = StatusAssigned; status <= StatusDone; ++status) {
-        if (text == StatusName(status)) {
+        if (SameIgnoringCase(text, StatusName(status))) {
             return status;
         }
     }
@@ -72,23 +96,25 @@ std::optional<std::int32_t> StatusOf(std::string_view text) {
 }
 
 // Which field of a record each column is; an error text when the header is not the export's.
-std::string MapHeader(const std::vector<std::string>& header,
+std::string MapHeader(const std::vector<std::string>& header, int line,
                       std::array<std::size_t, kColumns>& position) {
+    const std::string where = "Zeile " + std::to_string(line) + ": ";
     position.fill(kColumns);
     for (std::size_t i = 0; i < header.size(); ++i) {
-        const auto column = std::find(kCsvHeadings.begin(), kCsvHeadings.end(), header[i]);
+        const std::string_view heading = Trimmed(header[i]);
+        const auto column = std::find(kCsvHeadings.begin(), kCsvHeadings.end(), heading);
         if (column == kCsvHeadings.end()) {
-            return "Zeile 1: Unbekannte Spalte " + Quoted(header[i]) + ".";
+            return where + "Unbekannte Spalte " + Quoted(header[i]) + ".";
         }
         auto& slot = position[static_cast<std::size_t>(column - kCsvHeadings.begin())];
         if (slot != kColumns) {
-            return "Zeile 1: Die Spalte " + Quoted(header[i]) + " steht doppelt da.";
+            return where + "Die Spalte " + Quoted(header[i]) + " steht doppelt da.";
         }
         slot = i;
     }
     for (std::size_t c = 0; c < kColumns; ++c) {
         if (position[c] == kColumns) {
-            return std::string("Zeile 1: Die Spalte „") + kCsvHeadings[c] + "“ fehlt.";
+            return where + "Die Spalte „" + kCsvHeadings[c] + "“ fehlt.";
         }
     }
     return {};
@@ -99,23 +125,25 @@ class RowImporter {
     RowImporter(const ImportOptions& options, COrderTable& table)
         : options(options), table(table) {}
 
-    // Empty when the row was added, else the reason.
-    std::string Add(const std::array<std::string, kColumns>& cells) {
+    // Empty when the row was added, else the reason; budget tells whether the budget refused.
+    std::string Add(const std::array<std::string, kColumns>& cells, bool& budget) {
+        budget = false;
         const auto text = [&](Column c) {
             return options.raw ? cells[c] : WithoutFormulaGuard(cells[c]);
         };
         const std::string title = text(kTitle);
         const std::string costCentre = text(kCostCentre);
         const std::string company = text(kCompany);
-        // A company name makes an order external, as it does in a file; so do costs on a row
-        // without an employee, which then lacks its company name.
         const auto zeroOrEmpty = [&](Column c) {
-            return cells[c].empty() || WholeNumber(cells[c]) == 0;
+            return Trimmed(cells[c]).empty() || WholeNumber(cells[c]) == 0;
         };
-        const bool external = !company.empty() || (zeroOrEmpty(kEmployeeId) && !zeroOrEmpty(kCost));
+        // A company name makes an order external, as it does in a file. For the dialogs' rules
+        // so do costs on a row without an employee, which then lacks its company name.
+        const bool external = !company.empty() || (!options.asStored && zeroOrEmpty(kEmployeeId) &&
+                                                   !zeroOrEmpty(kCost));
 
         std::int32_t id = 0;
-        if (cells[kId].empty()) {
+        if (Trimmed(cells[kId]).empty()) {
             id = table.LowestFreeId();
             if (!COrderTable::IsStorableId(id)) {
                 return "Es ist keine Auftrags-ID mehr frei.";
@@ -132,17 +160,19 @@ class RowImporter {
             }
         }
 
-        const EntryTexts texts{title,        costCentre, cells[kEffort], cells[kEmployeeId],
-                               cells[kCost], company};
-        if (const EntryRule* failed =
-                FirstFailingRule(external ? ExternalOrderRules() : InternalOrderRules(), texts)) {
-            return failed->message;
+        if (!options.asStored) {
+            const EntryTexts texts{title,        costCentre, cells[kEffort], cells[kEmployeeId],
+                                   cells[kCost], company};
+            if (const EntryRule* failed = FirstFailingRule(
+                    external ? ExternalOrderRules() : InternalOrderRules(), texts)) {
+                return failed->message;
+            }
         }
-        // The dialogs read "12 Tage" as 12; a CSV cell like that is more likely a mistake.
+        // The dialogs read "12 Tage" as 12; a cell like that is more likely a mistake.
         for (const auto& [column, name] :
              {std::pair{kEffort, "Aufwand"}, std::pair{kEmployeeId, "Bearbeiter ID"},
               std::pair{kCost, "Kosten"}}) {
-            if (!cells[column].empty() && !WholeNumber(cells[column])) {
+            if (!Trimmed(cells[column]).empty() && !WholeNumber(cells[column])) {
                 return std::string(name) + " " + Quoted(cells[column]) + " ist keine ganze Zahl.";
             }
         }
@@ -164,9 +194,10 @@ class RowImporter {
              {std::pair{&title, "Titel"}, std::pair{&costCentre, "Kostenstelle"},
               std::pair{&company, "Firmenname"}}) {
             if (!IsUtf8(*value)) {
-                // Spreadsheets often save CSV in their own code page.
+                // Only where the file says it is UTF-8 (its mark, or --encoding).
                 return std::string(name) +
-                       " ist kein gültiges UTF-8; die CSV muss in UTF-8 gespeichert sein.";
+                       " ist kein gültiges UTF-8; --encoding windows-1252 liest die Datei als "
+                       "Windows-1252.";
             }
             std::string ignored;
             if (!platform::AppendUtf8AsCp1252(*value, ignored)) {
@@ -175,22 +206,24 @@ class RowImporter {
             }
         }
 
-        const std::int32_t effort = platform::NumberOfText(cells[kEffort]);
+        // Checked above: each is empty (0) or a whole number.
+        const auto number = [&](Column c) { return WholeNumber(cells[c]).value_or(0); };
+        const std::int32_t effort = number(kEffort);
         if (external) {
-            const std::int32_t cost = platform::NumberOfText(cells[kCost]);
+            const std::int32_t cost = number(kCost);
             const std::int32_t remaining = table.RemainingBudget();
             // The budget's message goes to the recorder, not to the user: the refusal is
             // reported with its line instead.
             platform::RecordingServices quiet;
             const platform::ScopedServices scope(quiet);
             if (!table.AddExternal(id, title, costCentre, effort, company, cost)) {
+                budget = true;
                 return std::string(COrderTable::kBudgetMessage) + " (Kosten " +
                        std::to_string(cost) + ", Aufwand " + std::to_string(effort) +
                        ", verbleibendes Budget " + std::to_string(remaining) + ")";
             }
         } else {
-            table.AddInternal(id, title, costCentre, effort,
-                              platform::NumberOfText(cells[kEmployeeId]));
+            table.AddInternal(id, title, costCentre, effort, number(kEmployeeId));
         }
         table.SetStatus(*status, id);
         return {};
@@ -201,66 +234,241 @@ class RowImporter {
     COrderTable& table;
 };
 
+bool IsEmptyRow(const std::vector<std::string>& cells) {
+    return std::all_of(cells.begin(), cells.end(),
+                       [](const std::string& cell) { return Trimmed(cell).empty(); });
+}
+
+// How the header row splits at a delimiter: into how many fields, how many of them the
+// export's headings.
+struct HeaderSplit {
+    std::size_t fields = 0;
+    std::size_t known = 0;
+};
+
+constexpr std::array<char, 3> kDelimiters = {',', ';', '\t'};
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+std::string DelimiterName(char delimiter) {
+    return delimiter == '\t' ? std::string("der Tabulator") : "„" + std::string(1, delimiter) + "“";
+}
+
+// A reader of the input's UTF-8 from its start.
+struct DecodedReader {
+    std::shared_ptr<std::string> error = std::make_shared<std::string>();
+    std::optional<CsvReader> reader;
+};
+
+bool StartReading(const ImportInput& input, TextEncoding encoding, char delimiter,
+                  DecodedReader& decoded) {
+    if (!input.rewind()) {
+        return false;
+    }
+    decoded.reader.emplace(DecodingSource(input.read, encoding, decoded.error), delimiter);
+    decoded.reader->SkipPrefix(kUtf8Mark);
+    return true;
+}
+
+HeaderSplit SplitHeader(const ImportInput& input, TextEncoding encoding, char delimiter) {
+    DecodedReader decoded;
+    if (!StartReading(input, encoding, delimiter, decoded)) {
+        return {};
+    }
+    const auto header = decoded.reader->Next();
+    if (!header || header->tooLong) {
+        return {};
+    }
+    HeaderSplit split{header->fields.size(), 0};
+    for (const std::string& field : header->fields) {
+        if (std::find(kCsvHeadings.begin(), kCsvHeadings.end(), Trimmed(field)) !=
+            kCsvHeadings.end()) {
+            ++split.known;
+        }
+    }
+    return split;
+}
+
 }  // namespace
 
 std::string ImportCells(const std::array<std::string, kColumns>& cells,
                         const ImportOptions& options, COrderTable& table) {
-    return RowImporter(options, table).Add(cells);
+    bool budget = false;
+    return RowImporter(options, table).Add(cells, budget);
 }
 
-ImportResult ImportCsv(CsvReader& reader, const ImportOptions& options, COrderTable& table,
-                       const std::function<void(const ImportRefusal&)>& refused) {
+OrderRows::OrderRows(const ImportOptions& options, COrderTable& table, RefusalSink refused)
+    : options(options), table(table), sink(std::move(refused)) {}
+
+std::string OrderRows::Header(const std::vector<std::string>& cells, int line) {
+    width = cells.size();
+    return MapHeader(cells, line, position);
+}
+
+void OrderRows::Refuse(int line, std::string reason) {
+    ++refused;
+    sink({line, std::move(reason)});
+}
+
+void OrderRows::RowTooLong(int line) {
+    Refuse(line, "Die Zeile ist länger als " + std::to_string(CsvReader::kMaxRecordBytes >> 20) +
+                     " MiB; so lange Zeilen liest der Import nicht.");
+}
+
+void OrderRows::Row(std::vector<std::string>& cells, int line) {
+    if (IsEmptyRow(cells)) {
+        return;
+    }
+    if (cells.size() != width) {
+        Refuse(line, std::to_string(cells.size()) + " Felder statt " + std::to_string(width) + ".");
+        return;
+    }
+    Pending row;
+    row.line = line;
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        row.cells[c] = std::move(cells[position[c]]);
+    }
+    if (Trimmed(row.cells[kId]).empty()) {
+        withoutId.push_back(std::move(row));
+        return;
+    }
+    Take(row, options.asStored ? &budgetRetry : nullptr);
+}
+
+void OrderRows::Take(const Pending& row, std::vector<Pending>* retry) {
+    RowImporter importer(options, table);
+    bool budget = false;
+    std::string reason = importer.Add(row.cells, budget);
+    if (reason.empty()) {
+        ++added;
+    } else if (budget && retry != nullptr) {
+        retry->push_back(row);
+    } else {
+        Refuse(row.line, std::move(reason));
+    }
+}
+
+void OrderRows::Finish() {
+    // The budget's refusals once more, now that every credit has been charged; then the rows
+    // without an ID, with their own second try.
+    std::vector<Pending> again = std::move(budgetRetry);
+    for (const Pending& row : again) {
+        Take(row, nullptr);
+    }
+    std::vector<Pending> rest = std::move(withoutId);
+    std::vector<Pending> restAgain;
+    for (const Pending& row : rest) {
+        Take(row, options.asStored ? &restAgain : nullptr);
+    }
+    for (const Pending& row : restAgain) {
+        Take(row, nullptr);
+    }
+}
+
+ImportResult ImportCsv(const ImportInput& input, const ImportOptions& options, COrderTable& table,
+                       const RefusalSink& refused) {
     ImportResult result;
-    reader.SkipPrefix("\xEF\xBB\xBF");
+    if (!input.rewind()) {
+        result.error = "Die Datei kann nicht gelesen werden.";
+        return result;
+    }
+    const std::optional<TextEncoding> encoding =
+        ResolveEncoding(input.read, options.encoding, result.error);
+    if (!encoding) {
+        return result;
+    }
+    char delimiter = options.delimiter.value_or(',');
+    if (!options.delimiter) {
+        // The delimiter that splits the header into the most of the export's columns (or, for
+        // another program's header, into the most fields); one that no delimiter splits is
+        // answered with how to name it.
+        HeaderSplit best;
+        for (const char candidate : kDelimiters) {
+            const HeaderSplit split = SplitHeader(input, *encoding, candidate);
+            if (split.known > best.known ||
+                (split.known == best.known && split.fields > best.fields)) {
+                best = split;
+                delimiter = candidate;
+            }
+        }
+        if (best.fields == 1) {
+            result.error =
+                "Zeile 1: Die Kopfzeile teilt sich weder an „,“ noch an „;“ noch am Tabulator "
+                "in die Spalten des Exports (ID, Titel, Kostenstelle, Aufwand, Bearbeiter ID, "
+                "Kosten, Firmenname, Status); --delimiter nennt ein anderes Trennzeichen.";
+            return result;
+        }
+    }
+    DecodedReader decoded;
+    if (!StartReading(input, *encoding, delimiter, decoded)) {
+        result.error = "Die Datei kann nicht gelesen werden.";
+        return result;
+    }
+    CsvReader& reader = *decoded.reader;
+    const auto readError = [&] {
+        return !decoded.error->empty() ? *decoded.error : reader.Error();
+    };
     const auto header = reader.Next();
     if (!header) {
-        result.error = reader.Error().empty() ? "Die Datei hat keine Kopfzeile." : reader.Error();
+        result.error = !readError().empty() ? readError() : "Die Datei hat keine Kopfzeile.";
         return result;
     }
-    std::array<std::size_t, kColumns> position{};
-    result.error = header->tooLong ? "Zeile 1: Die Kopfzeile ist zu lang."
-                                   : MapHeader(header->fields, position);
+    OrderRows rows(options, table, refused);
+    result.error =
+        header->tooLong ? "Zeile 1: Die Kopfzeile ist zu lang." : rows.Header(header->fields, 1);
     if (!result.error.empty()) {
+        // A header that does not split at the given delimiter but would at another.
+        if (options.delimiter && header->fields.size() == 1) {
+            for (const char candidate : kDelimiters) {
+                if (candidate != delimiter && SplitHeader(input, *encoding, candidate).known > 1) {
+                    result.error += " Ist " + DelimiterName(candidate) +
+                                    " das Trennzeichen? Dann ohne --delimiter oder mit "
+                                    "--delimiter " +
+                                    (candidate == '\t' ? std::string("'\\t'")
+                                                       : "'" + std::string(1, candidate) + "'") +
+                                    ".";
+                    break;
+                }
+            }
+        }
         return result;
     }
-    // Each row is added as it is read; a broken quote further on fails the whole import, and
+    // Each row is taken as it is read; a broken quote further on fails the whole import, and
     // the caller then writes nothing.
-    RowImporter importer(options, table);
-    std::array<std::string, kColumns> cells;
     while (auto row = reader.Next()) {
-        if (row->fields.size() == 1 && row->fields[0].empty()) {
-            continue;
-        }
-        std::string reason;
         if (row->tooLong) {
-            reason = "Die Zeile ist länger als " +
-                     std::to_string(CsvReader::kMaxRecordBytes >> 20) +
-                     " MiB; so lange Zeilen liest der Import nicht.";
-        } else if (row->fields.size() != kColumns) {
-            reason = std::to_string(row->fields.size()) + " Felder statt " +
-                     std::to_string(kColumns) + ".";
+            rows.RowTooLong(row->line);
         } else {
-            for (std::size_t c = 0; c < kColumns; ++c) {
-                cells[c] = std::move(row->fields[position[c]]);
-            }
-            reason = importer.Add(cells);
-        }
-        if (reason.empty()) {
-            ++result.added;
-        } else {
-            ++result.refused;
-            refused({row->line, std::move(reason)});
+            rows.Row(row->fields, row->line);
         }
     }
-    result.error = reader.Error();
+    result.error = readError();
+    if (result.error.empty()) {
+        rows.Finish();
+    }
+    result.added = rows.Added();
+    result.refused = rows.Refused();
     return result;
 }
 
 ImportResult ImportCsv(std::string_view csv, const ImportOptions& options, COrderTable& table) {
-    CsvReader reader(csv, options.delimiter);
+    std::size_t pos = 0;
+    const ImportInput input{[&](char* buffer, std::size_t size) -> std::ptrdiff_t {
+                                const std::size_t n = std::min(size, csv.size() - pos);
+                                std::copy_n(csv.data() + pos, n, buffer);
+                                pos += n;
+                                return static_cast<std::ptrdiff_t>(n);
+                            },
+                            [&] {
+                                pos = 0;
+                                return true;
+                            }};
     std::vector<ImportRefusal> refusals;
     ImportResult result = ImportCsv(
-        reader, options, table, [&](const ImportRefusal& refusal) { refusals.push_back(refusal); });
+        input, options, table, [&](const ImportRefusal& refusal) { refusals.push_back(refusal); });
+    // Collected, they stand in file order.
+    std::stable_sort(
+        refusals.begin(), refusals.end(),
+        [](const ImportRefusal& x, const ImportRefusal& y) { return x.line < y.line; });
     result.refusals = std::move(refusals);
     return result;
 }
