@@ -117,4 +117,33 @@ TEST_F(SettingsContent, TheProgramsOwnFileIsReadAndWritten) {
     }
 }
 
+// Names that QSettings writes quoted or escaped ("=", a backslash at the end, ";", umlauts, a
+// line break): the file the program wrote with them is its own, and it reads them back.
+TEST_F(SettingsContent, ItsOwnFileWithOddNamesIsReadBack) {
+    const std::vector<std::string> names = {"a=b.zmr", "ende\\", "x;y, \"z\".zmr", "Ärger €.zmr",
+                                            "zwei\nZeilen.zmr"};
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        paths.push_back(folder.filePath(QString::fromStdString(name)).toStdString());
+        ASSERT_TRUE(
+            faults::WriteFileBytes(QString::fromStdString(paths.back()), faults::Hex("00000000")));
+    }
+    // Four entries at a time: every name is written once and read back.
+    for (std::size_t first = 0; first + 4 <= paths.size(); ++first) {
+        SCOPED_TRACE(names[first]);
+        QFile::remove(settingsFile);
+        for (std::size_t i = first + 4; i-- > first;) {
+            Start({paths[i]});
+            Stop();
+        }
+        services.messages.clear();
+        Start();
+        EXPECT_EQ(app->RecentFileList()->Entries(),
+                  std::vector<std::string>(paths.begin() + static_cast<std::ptrdiff_t>(first),
+                                           paths.begin() + static_cast<std::ptrdiff_t>(first) + 4));
+        Stop();
+        EXPECT_TRUE(services.messages.empty()) << services.messages[0].text;
+    }
+}
+
 }  // namespace

@@ -110,6 +110,39 @@ TEST(CsvStream, RecordsBeyondTheBoundArePassedOver) {
               "Die Zeile ist länger als 16 MiB; so lange Zeilen liest der Import nicht.");
 }
 
+// The bound is on the line as it stands in the file, quotes included: a line of exactly the
+// bound is read, one byte more is too long, however its fields are quoted.
+TEST(CsvStream, TheBoundCountsEveryByteOfTheLine) {
+    const std::size_t bound = zmr::CsvReader::kMaxRecordBytes;
+    struct Case {
+        const char* what;
+        std::string before;  // the line's bytes around its run of x
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"unquoted", "", ",y"},
+        {"one quoted field", "\"", "\",y"},
+        {"doubled quotes", "\"\"\"", "\"\"\",y"},
+        {"every field quoted", "\"a\",\"", "\",\"\""},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t extra : {std::size_t{0}, std::size_t{1}}) {
+            SCOPED_TRACE(std::string(c.what) + (extra == 0 ? ", at the bound" : ", one over"));
+            const std::string line =
+                c.before + std::string(bound + extra - c.before.size() - c.after.size(), 'x') +
+                c.after;
+            ASSERT_EQ(line.size(), bound + extra);
+            const std::string text = line + "\r\nnach,her\r\n";
+            zmr::CsvReader reader(Chunks(text, 65536), ',');
+            const Read read = AllOf(reader);
+            EXPECT_EQ(read.error, "");
+            ASSERT_EQ(read.records.size(), 2u);
+            EXPECT_EQ(read.records[0].tooLong, extra == 1);
+            EXPECT_EQ(read.records[1].fields, (std::vector<std::string>{"nach", "her"}));
+        }
+    }
+}
+
 // A read that fails ends the text with an error, and the record it cut off is not handed out.
 TEST(CsvStream, FailedReadIsAnErrorNotAnEnd) {
     const std::string text = "a,b\r\nc,d\r\ne,f\r\n";

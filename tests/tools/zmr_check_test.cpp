@@ -25,6 +25,12 @@ TEST(ZmrCheckRecords, AFileThatOpensWholeHasNoFindings) {
     EXPECT_EQ(Findings(Hex("FE FF FF FF")), Lines{});
     EXPECT_EQ(Findings(File({{2, "A", "K", 1, 0, 100, "F", 3}, {0, "B", "K", 1, 5, 0, "", 1}})),
               Lines{});
+    // Descending ID order would lose orders here, but the save writes the order the records
+    // were read in, which replays whole: nothing is lost, so nothing is to be said.
+    EXPECT_EQ(Findings(File({{2, "A", "K", 1, 0, -2147333647, "F"},
+                             {1, "D", "K", 1000000, 0, 2000000000, "G"},
+                             {3, "B", "K", 1, 0, -1, "F"}})),
+              Lines{});
 }
 
 TEST(ZmrCheckRecords, NamesWhatTheOpenWouldRefuseSkipOrReplace) {

@@ -246,6 +246,19 @@ TEST_F(ZmrEdit, RecordsTheOpenDropsStopTheEdit) {
                   "“ werden nicht geladen (zmr check nennt alle; zmr resave schreibt die Datei "
                   "ohne sie).\n");
     EXPECT_EQ(Read(file), bytes);
+
+    // One record: the line speaks of it alone.
+    const QByteArray one = File({{1, "A", "K", 1, 5, 0, "", 3}, {1, "B", "K", 1, 6, 0, "", 3}});
+    const QString single = Write("b.zmr", one);
+    const ZmrResult r1 = Zmr({"delete-done", single});
+    EXPECT_EQ(r1.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r1.err),
+              "Ersetzt einen früheren Datensatz mit derselben ID, der verloren ginge (Auftrags-ID "
+              "1 in Datensatz 2)\nNichts geschrieben: 1 Datensatz der Datei „" +
+                  single +
+                  "“ wird nicht geladen (zmr check nennt ihn; zmr resave schreibt die Datei ohne "
+                  "ihn).\n");
+    EXPECT_EQ(Read(single), one);
 }
 
 // Someone else writes the file between the edit's open and its save: the save asks, nobody can

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include "model/order_table.h"
 #include "tests/support/document_fixture.h"
 #include "tests/tools/zmr_process.h"
+#include "tools/zmr/csv_text.h"
 #include "tools/zmr/json_import.h"
 
 namespace {
@@ -15,11 +18,21 @@ namespace {
 using zmr::ImportJson;
 using zmr::ImportResult;
 
-// One order of show --json, with fields replaced or added.
+// One order of show --json, with fields replaced or added (changes: ',"key":value' pairs).
 std::string Order(const std::string& changes = {}) {
-    return R"({"id":4,"kind":"internal","title":"Dach","costCentre":"K1","effort":3,)"
-           R"("employeeId":42,"cost":0,"company":"","status":2)" +
-           changes + "}";
+    QJsonObject order =
+        QJsonDocument::fromJson(R"({"id":4,"kind":"internal","title":"Dach","costCentre":"K1",)"
+                                R"("effort":3,"employeeId":42,"cost":0,"company":"","status":2})")
+            .object();
+    if (!changes.empty()) {
+        const QJsonObject changed =
+            QJsonDocument::fromJson(QByteArray::fromStdString("{" + changes.substr(1) + "}"))
+                .object();
+        for (auto it = changed.begin(); it != changed.end(); ++it) {
+            order.insert(it.key(), it.value());
+        }
+    }
+    return QJsonDocument(order).toJson(QJsonDocument::Compact).toStdString();
 }
 
 std::string Orders(const std::string& orders) {
@@ -48,6 +61,13 @@ TEST(JsonImport, TakesWhatShowWritesAndPassesOverTheBudgetAndRefusals) {
     EXPECT_EQ(data.company, "Metall");
     EXPECT_EQ(data.status, 3);
     EXPECT_EQ(table.RemainingBudget(), 149000);
+
+    // A null "kind" is no kind given, as null is for every other key.
+    COrderTable other;
+    const ImportResult nullKind = ImportJson(Orders(Order(R"(,"kind":null)")), other);
+    EXPECT_EQ(nullKind.error, "");
+    EXPECT_EQ(nullKind.added, 1);
+    EXPECT_TRUE(nullKind.refusals.empty());
 }
 
 TEST(JsonImport, ErrorsOfTheWholeInputAddNothing) {
@@ -61,6 +81,9 @@ TEST(JsonImport, ErrorsOfTheWholeInputAddNothing) {
              {R"({"orders":[{"id":tru}]})", "Kein gültiges JSON (Fehler bei Byte 18)."},
              {R"({"orders":[]} x)", "Kein gültiges JSON (Fehler bei Byte 14)."},
              {R"({"refused":[}],"orders":[]})", "Kein gültiges JSON (Fehler bei Byte 11)."},
+             // The values passed over are JSON too.
+             {R"({"remainingBudget":x,"orders":[]})", "Kein gültiges JSON (Fehler bei Byte 19)."},
+             {R"({"orders":[],"refused":[1 2]})", "Kein gültiges JSON (Fehler bei Byte 27)."},
          }) {
         SCOPED_TRACE(json);
         COrderTable table;
@@ -94,6 +117,13 @@ TEST(JsonImport, RefusedOrdersByTheRowRulesAndTheirTypes) {
         {Order(R"(,"id":1)"), "Die Auftrags-ID 1 ist schon vergeben."},
         {Order(R"(,"title":"日本")"),
          "Titel enthält ein Zeichen, das eine Auftragsdatei nicht speichern kann."},
+        // A key given twice could mean either value; escapes spell the same key.
+        {R"({"title":"A","costCentre":"K","effort":1,"employeeId":5,"title":"B"})",
+         "„title“ steht doppelt da."},
+        {R"({"title":"A","costCentre":"K","effort":1,"employeeId":5,"eff\u006frt":2})",
+         "„effort“ steht doppelt da."},
+        // A lone surrogate is no character; it must not turn into another one.
+        {Order(R"(,"title":"a\ud800b")"), "„title“ enthält ein einzelnes UTF-16-Surrogat."},
         {Order(R"(,"kind":"external","employeeId":0,"cost":2401,"effort":1,"company":"F")"),
          "Abgebrochen wegen Budgetüberschreitung... (Kosten 2401, Aufwand 1, verbleibendes "
          "Budget 150000)"},
@@ -157,6 +187,52 @@ TEST(JsonImport, ReadsInPiecesAsTheWholeInputReads) {
         },
         table);
     EXPECT_EQ(failed.error, "Die Datei kann nicht gelesen werden.");
+}
+
+// An order longer than the CSV import's bound on a line is refused by its index and passed
+// over without being held, and so is a value passed over; what comes after is read as ever.
+TEST(JsonImport, OrdersBeyondTheBoundArePassedOver) {
+    const std::size_t bound = zmr::CsvReader::kMaxRecordBytes;
+    const std::string huge = Order(R"(,"id":7,"title":")" + std::string(bound, 'x') + "\"");
+    const std::string json = R"({"refused":[")" + std::string(bound, 'r') + R"("],"orders":[)" +
+                             huge + "," + Order(R"(,"id":5)") + "]}";
+    std::size_t at = 0;
+    COrderTable table;
+    const ImportResult r = ImportJson(
+        [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
+            const std::size_t n = std::min(size, json.size() - at);
+            std::copy_n(json.data() + at, n, buffer);
+            at += n;
+            return static_cast<std::ptrdiff_t>(n);
+        },
+        table);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.added, 1);
+    ASSERT_EQ(r.refusals.size(), 1u);
+    EXPECT_EQ(r.refusals[0].line, 0);
+    EXPECT_EQ(r.refusals[0].reason,
+              "Der Auftrag ist länger als 16 MiB; so lange Aufträge liest der Import nicht.");
+    EXPECT_TRUE(table.IsFree(7));
+    EXPECT_FALSE(table.IsFree(5));
+
+    // The bound is on the order's text: at it the order is read, one byte over it is not.
+    const std::size_t frame = Order(R"(,"title":"")").size();
+    for (const std::size_t extra : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE(extra);
+        const std::string order =
+            Order(R"(,"title":")" + std::string(bound + extra - frame, 't') + "\"");
+        ASSERT_EQ(order.size(), bound + extra);
+        COrderTable one;
+        const ImportResult edge = ImportJson(R"({"orders":[)" + order + "]}", one);
+        EXPECT_EQ(edge.added, extra == 0 ? 1 : 0);
+        EXPECT_EQ(edge.refused, extra == 0 ? 0 : 1);
+    }
+
+    // Brackets nested beyond what any parser takes are an error, not memory.
+    COrderTable deep;
+    const ImportResult nested =
+        ImportJson(R"({"orders":[)" + std::string(1 << 20, '[') + "]}", deep);
+    EXPECT_EQ(nested.error.rfind("Kein gültiges JSON (Fehler bei Byte ", 0), 0u) << nested.error;
 }
 
 using ZmrJson = ZmrFiles;

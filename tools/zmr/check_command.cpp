@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <unordered_map>
+#include <vector>
 
 #include "document/record_kind.h"
 #include "document/refusal_messages.h"
@@ -47,6 +48,9 @@ CheckResult CheckRecords(QIODevice& device) {
     const platform::ScopedServices scope(quiet);
     // Which record holds each ID so far.
     std::unordered_map<std::int32_t, std::int32_t> holder;
+    // The external orders in the order the budget took them, which the save tries as the
+    // open's document does.
+    std::vector<std::int32_t> readOrder;
     // A file of no bytes opens as an empty document.
     if (device.size() == 0) {
         return result;
@@ -84,7 +88,9 @@ CheckResult CheckRecords(QIODevice& device) {
                     const std::int32_t remaining = table.RemainingBudget();
                     placed = table.AddExternal(data.id, data.title, data.costCentre, data.effort,
                                                data.company, data.cost);
-                    if (!placed) {
+                    if (placed) {
+                        readOrder.push_back(data.id);
+                    } else {
                         result.findings.push_back(
                             where + COrderTable::kBudgetMessage +
                             " Das Öffnen übergeht ihn (Kosten " + DecimalText(data.cost) +
@@ -139,7 +145,7 @@ CheckResult CheckRecords(QIODevice& device) {
     }
     // What the save itself would lose: the orders whose acceptance rests on a credit that is
     // gone, which the save asks about.
-    const WritingOrder plan = PlanWritingOrder(table);
+    const WritingOrder plan = PlanWritingOrder(table, readOrder);
     if (!plan.lost.empty()) {
         result.findings.push_back(
             "Beim nächsten Öffnen nach einem Speichern lehnte das Budget diese Aufträge ab: " +

@@ -103,21 +103,24 @@ std::optional<CsvRecord> CsvReader::Next() {
     record.line = line;
     std::string field;
     std::size_t bytes = 0;
-    const auto keep = [&](char c) {
-        if (record.tooLong) {
-            return;
-        }
-        if (++bytes > kMaxRecordBytes) {
+    // Every byte of the record counts, the quotes too: the bound is on the line as it stands.
+    const auto count = [&] {
+        if (!record.tooLong && ++bytes > kMaxRecordBytes) {
             record.tooLong = true;
             record.fields.clear();
             std::string().swap(field);
-            return;
         }
-        field.push_back(c);
+    };
+    const auto keep = [&](char c) {
+        count();
+        if (!record.tooLong) {
+            field.push_back(c);
+        }
     };
     while (true) {
         if (Peek() == '"') {
             const int opened = line;
+            count();
             ++pos;
             while (true) {
                 const int c = Peek();
@@ -129,6 +132,7 @@ std::optional<CsvRecord> CsvReader::Next() {
                     return std::nullopt;
                 }
                 ++pos;
+                count();
                 // CR LF, LF and a lone CR each count as one line, as outside the quotes.
                 if (c == '\r' && Peek() != '\n') {
                     ++line;
@@ -144,7 +148,9 @@ std::optional<CsvRecord> CsvReader::Next() {
                 if (c == '\n') {
                     ++line;
                 }
-                keep(static_cast<char>(c));
+                if (!record.tooLong) {
+                    field.push_back(static_cast<char>(c));
+                }
             }
         }
         // Unquoted text, or what follows a closing quote up to the end of the field.

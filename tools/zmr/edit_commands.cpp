@@ -76,9 +76,11 @@ int EditDocument(const std::string& path, bool create, const DocumentEdit& edit,
         if (const std::int64_t lost = RecordsNotKept(doc); lost > 0) {
             Say(errors, "Nichts geschrieben: " + std::to_string(lost) +
                             (lost == 1 ? " Datensatz der Datei " : " Datensätze der Datei ") +
-                            QuotedFileName(path) + (lost == 1 ? " wird" : " werden") +
-                            " nicht geladen (zmr check nennt alle; zmr resave schreibt die Datei "
-                            "ohne sie).");
+                            QuotedFileName(path) +
+                            (lost == 1 ? " wird nicht geladen (zmr check nennt ihn; zmr resave "
+                                         "schreibt die Datei ohne ihn)."
+                                       : " werden nicht geladen (zmr check nennt alle; zmr resave "
+                                         "schreibt die Datei ohne sie)."));
             return kExitFileError;
         }
     }

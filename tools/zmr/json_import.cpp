@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "platform/core/number_text.h"
 #include "platform/core/qt_text.h"
@@ -64,6 +65,10 @@ std::string CellsOf(const QJsonValue& value, std::array<std::string, 8>& cells,
         const QString name = it.key();
         const QJsonValue field = it.value();
         if (name == "kind") {
+            // Null, as for every key, is the same as not given.
+            if (field.isNull()) {
+                continue;
+            }
             if (!field.isString() ||
                 (field.toString() != "internal" && field.toString() != "external")) {
                 return "„kind“ muss „internal“ oder „external“ sein.";
@@ -86,6 +91,10 @@ std::string CellsOf(const QJsonValue& value, std::array<std::string, 8>& cells,
         } else if (field.isDouble() && key->kind != Kind::Text) {
             cell = NumberText(field.toDouble());
         } else if (field.isString() && key->kind != Kind::Number) {
+            // Qt keeps a lone \uD800 as it stands; written as UTF-8 it would become "?".
+            if (!field.toString().isValidUtf16()) {
+                return Quoted(name) + " enthält ein einzelnes UTF-16-Surrogat.";
+            }
             cell = field.toString().toStdString();
         } else {
             return Quoted(name) + (key->kind == Kind::Text ? " muss ein Text sein."
@@ -95,6 +104,45 @@ std::string CellsOf(const QJsonValue& value, std::array<std::string, 8>& cells,
         }
     }
     return {};
+}
+
+// The first key that an object's text (valid JSON) names twice at its own level; Qt's parser
+// keeps only the last value of such a key, which may not be the one the writer meant.
+std::optional<QString> RepeatedKey(std::string_view object, qsizetype keys) {
+    std::vector<std::string_view> raw;  // the keys as written, quotes included
+    int depth = 0;
+    for (std::size_t i = 0; i < object.size(); ++i) {
+        const char c = object[i];
+        if (c == '"') {
+            const std::size_t start = i;
+            for (++i; i < object.size() && object[i] != '"'; ++i) {
+                i += object[i] == '\\' ? 1 : 0;
+            }
+            const std::size_t after = object.find_first_not_of(" \t\r\n", i + 1);
+            if (depth == 1 && after != std::string_view::npos && object[after] == ':') {
+                raw.push_back(object.substr(start, i + 1 - start));
+            }
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    // Only when a key came twice are the keys decoded (escapes can spell a key differently).
+    if (static_cast<qsizetype>(raw.size()) == keys) {
+        return std::nullopt;
+    }
+    std::vector<QString> names;
+    for (const std::string_view key : raw) {
+        const QByteArray text =
+            "[" + QByteArray(key.data(), static_cast<qsizetype>(key.size())) + "]";
+        const QString name = QJsonDocument::fromJson(text).array().at(0).toString();
+        if (std::find(names.begin(), names.end(), name) != names.end()) {
+            return name;
+        }
+        names.push_back(name);
+    }
+    return std::nullopt;
 }
 
 // Whether the row rules take the cells as an external order: a company name, or costs
@@ -148,11 +196,14 @@ class JsonWalk {
     }
 
     // The text of the next value, its brackets matched and its strings closed; its content is
-    // for Qt's parser to judge. Nothing when it is cut off or its brackets do not match. Valid
-    // until the walk goes on.
+    // for Qt's parser to judge. Nothing when it is cut off, its brackets do not match or nest
+    // deeper than Qt's parser takes. Valid until the walk goes on. A value longer than the
+    // import's bound on a CSV line is passed over without being held: empty, and TooLong().
     std::optional<std::string_view> Value() {
         SkipBlanks();
         mark = pos;
+        tooLong = false;
+        const std::size_t first = Position();
         std::string closers;
         for (;;) {
             if (pos == buffer.size() && !More()) {
@@ -165,6 +216,9 @@ class JsonWalk {
                 }
             } else if (c == '{' || c == '[') {
                 closers.push_back(c == '{' ? '}' : ']');
+                if (closers.size() > kMaxDepth) {
+                    return std::nullopt;
+                }
                 ++pos;
             } else if (c == '}' || c == ']') {
                 if (closers.empty()) {
@@ -186,14 +240,21 @@ class JsonWalk {
         }
         const std::size_t start = mark;
         mark = kNoMark;
-        if (!closers.empty() || pos == start) {
+        if (!closers.empty() || Position() == first) {
             return std::nullopt;
+        }
+        if (tooLong || Position() - first > kMaxValueBytes) {
+            tooLong = true;
+            return std::string_view();
         }
         return std::string_view(buffer).substr(start, pos - start);
     }
+    bool TooLong() const { return tooLong; }
 
   private:
     static constexpr std::size_t kChunk = 1 << 20;
+    static constexpr std::size_t kMaxValueBytes = CsvReader::kMaxRecordBytes;
+    static constexpr std::size_t kMaxDepth = 1024;  // as Qt's parser
     static constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
 
     static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -201,6 +262,11 @@ class JsonWalk {
     // Reads the next piece of the input behind what is there, first dropping what the walk has
     // passed (but not the value it is in); false at the end of the input or on a failed read.
     bool More() {
+        // A value beyond the bound is only walked to its end from here on.
+        if (mark != kNoMark && pos - mark > kMaxValueBytes) {
+            mark = kNoMark;
+            tooLong = true;
+        }
         const std::size_t keep = mark == kNoMark ? pos : mark;
         buffer.erase(0, keep);
         base += keep;
@@ -241,6 +307,7 @@ class JsonWalk {
     std::size_t base = 0;        // the input's offset of buffer[0]
     std::size_t mark = kNoMark;  // where the value being read begins in buffer
     bool failed = false;
+    bool tooLong = false;  // the last value
 };
 
 // One value parsed by Qt; nothing, with the offset of the fault in it, when it is no JSON.
@@ -318,9 +385,12 @@ ImportResult ImportJson(const JsonSource& source, COrderTable& table) {
                 return result;
             }
             // Passed over: the budget is worked out from the orders.
+            walk.SkipBlanks();
             const std::size_t valueAt = walk.Position();
-            if (!walk.Value()) {
-                return fault(valueAt);
+            const auto skipped = walk.Value();
+            qsizetype skippedFault = 0;
+            if (!skipped || (!walk.TooLong() && !Parsed(*skipped, skippedFault))) {
+                return fault(valueAt + static_cast<std::size_t>(skippedFault));
             }
             continue;
         }
@@ -341,22 +411,36 @@ ImportResult ImportJson(const JsonSource& source, COrderTable& table) {
             walk.SkipBlanks();
             const std::size_t orderAt = walk.Position();
             const auto text = walk.Value();
-            const auto value = text ? Parsed(*text, faultAt) : std::nullopt;
-            if (!value) {
-                return fault(orderAt + static_cast<std::size_t>(faultAt));
-            }
-            std::array<std::string, 8> cells;
-            QString kindGiven;
-            std::string reason = CellsOf(*value, cells, kindGiven);
-            if (reason.empty() && !kindGiven.isEmpty() &&
-                (kindGiven == "external") != LooksExternal(cells)) {
-                reason = kindGiven == "external"
-                             ? "„kind“ ist „external“, aber der Auftrag hat keinen Firmennamen."
-                             : "„kind“ ist „internal“, aber der Auftrag hat einen Firmennamen "
-                               "oder Kosten.";
-            }
-            if (reason.empty()) {
-                reason = ImportCells(cells, options, table);
+            std::string reason;
+            if (text && walk.TooLong()) {
+                reason = "Der Auftrag ist länger als " +
+                         std::to_string(CsvReader::kMaxRecordBytes >> 20) +
+                         " MiB; so lange Aufträge liest der Import nicht.";
+            } else {
+                const auto value = text ? Parsed(*text, faultAt) : std::nullopt;
+                if (!value) {
+                    return fault(orderAt + static_cast<std::size_t>(faultAt));
+                }
+                std::array<std::string, 8> cells;
+                QString kindGiven;
+                if (const auto repeated = value->isObject()
+                                              ? RepeatedKey(*text, value->toObject().size())
+                                              : std::nullopt) {
+                    reason = Quoted(*repeated) + " steht doppelt da.";
+                } else {
+                    reason = CellsOf(*value, cells, kindGiven);
+                }
+                if (reason.empty() && !kindGiven.isEmpty() &&
+                    (kindGiven == "external") != LooksExternal(cells)) {
+                    reason = kindGiven == "external"
+                                 ? "„kind“ ist „external“, aber der Auftrag hat keinen "
+                                   "Firmennamen."
+                                 : "„kind“ ist „internal“, aber der Auftrag hat einen "
+                                   "Firmennamen oder Kosten.";
+                }
+                if (reason.empty()) {
+                    reason = ImportCells(cells, options, table);
+                }
             }
             if (reason.empty()) {
                 ++result.added;

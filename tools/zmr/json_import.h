@@ -15,8 +15,9 @@ namespace zmr {
 // the whole input. Each order is checked and added by the CSV import's row rules, its values
 // taken as the cells of a row: a missing or null value is an empty cell (an ID then takes the
 // lowest free one), numbers where the export has numbers, texts where it has texts, the state
-// as a number or its word, and "kind", when given, must agree with the fields. A refusal's line
-// is the order's index in "orders", counted from 0.
+// as a number or its word, and "kind", when given, must agree with the fields; a key given twice
+// refuses the order, and so does an order of more than 16 MiB, which is not held. A refusal's
+// line is the order's index in "orders", counted from 0.
 ImportResult ImportJson(std::string_view json, COrderTable& table);
 
 // The same, reading the input from source as it goes (the next bytes into buffer, their count;
