@@ -48,7 +48,10 @@ QWidget* CreateWidget(const ControlTemplate& source, const QString& text,
             auto* edit = new QLineEdit(&window);
             edit->setFrame((source.style & WS_BORDER) != 0);
             edit->setMaxLength(std::numeric_limits<int>::max());
-            edit->setValidator(new EditValidator(edit));
+            auto* validator = new EditValidator(edit);
+            edit->setValidator(validator);
+            // Before the digits-only filter is installed, so that filter sees keys first.
+            edit->installEventFilter(validator);
             if ((source.style & ES_NUMBER) != 0) {
                 edit->installEventFilter(new DigitsOnlyFilter(edit));
             }

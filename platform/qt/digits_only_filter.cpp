@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QString>
 
+#include "platform/qt/edit_validator.h"
+
 namespace platform {
 
 namespace {
@@ -23,10 +25,9 @@ bool IsTypedNonDigit(const QString& text) {
 bool DigitsOnlyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // Shortcuts and access keys pass on to whoever handles them.
-        const bool plain =
-            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
-        if (plain && IsTypedNonDigit(key->text())) {
+        // Shortcuts and access keys never get here as key presses (they are taken before);
+        // what does would be typed, with Alt as without.
+        if (TypesText(*key) && IsTypedNonDigit(key->text())) {
             return true;
         }
     } else if (event->type() == QEvent::InputMethod) {

@@ -24,6 +24,21 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
+// A whole path too wide for the menu, of an entry that looks like others: from the folder where
+// it parts from the closest of them on, so that the shortening cannot take the difference away.
+QString FromWhereTheyPart(const QString& path, const std::vector<QString>& alike) {
+    qsizetype common = 0;
+    for (const QString& other : alike) {
+        qsizetype same = 0;
+        while (same < path.size() && same < other.size() && path.at(same) == other.at(same)) {
+            ++same;
+        }
+        common = std::max(common, same);
+    }
+    const qsizetype cut = common < path.size() ? path.lastIndexOf(QDir::separator(), common) : -1;
+    return cut > 0 ? QStringLiteral("…") + path.mid(cut) : path;
+}
+
 }  // namespace
 
 CRecentFileList::CRecentFileList(std::string sectionName, std::string format, unsigned count)
@@ -131,11 +146,14 @@ std::string CRecentFileList::MenuText(std::size_t index, const std::string& curr
     QString name = DisplayName(index, currentFolder);
     // Two entries that would look alike (the same name in two folders, shortened to the name)
     // are told apart by their whole paths.
+    std::vector<QString> alike;
     for (std::size_t other = 0; other < entries.size(); ++other) {
         if (other != index && DisplayName(other, currentFolder) == name) {
-            name = QDir::toNativeSeparators(ToQt(entries[index]));
-            break;
+            alike.push_back(VisibleText(QDir::toNativeSeparators(ToQt(entries[other]))));
         }
+    }
+    if (!alike.empty()) {
+        name = QDir::toNativeSeparators(ToQt(entries[index]));
     }
     // Nothing in a name may act on the menu: a tab would start the shortcut column, a
     // right-to-left mark would turn the name round.
@@ -143,6 +161,9 @@ std::string CRecentFileList::MenuText(std::size_t index, const std::string& curr
     const QString number = QString::number(index + 1);
     // However long the file name, the menu stays narrower than the screen.
     const int room = maxWidth - metrics.horizontalAdvance(number + QLatin1Char(' '));
+    if (!alike.empty() && metrics.horizontalAdvance(name) > room) {
+        name = FromWhereTheyPart(name, alike);
+    }
     name = metrics.elidedText(name, Qt::ElideMiddle, std::max(room, 0));
     // Appended piece by piece: the chained operator+ form trips a false -Wrestrict in GCC 12.
     std::string text = "&";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QPushButton>
@@ -173,6 +174,72 @@ TEST_F(DialogKeysTest, TabReachesEveryButton) {
             PressKey(window, Qt::Key_Escape);
         });
         dlg->DoModal();
+    }
+}
+
+// Shift+Tab walks the tab stops backwards, and from every stop Escape cancels and Space on a
+// focused button presses it.
+TEST_F(DialogKeysTest, ShiftTabEscapeAndSpaceFromEveryStop) {
+    for (const DialogCase& c : Dialogs()) {
+        std::vector<QWidget*> forward;
+        std::vector<QWidget*> backward;
+        {
+            auto dlg = c.make();
+            ModalAnswerer answer;
+            answer.Then([&](QWidget* window) {
+                forward = TabStops(window);
+                backward.push_back(window->focusWidget());
+                for (std::size_t i = 1; i < forward.size(); ++i) {
+                    PressKey(window, Qt::Key_Backtab, Qt::ShiftModifier);
+                    backward.push_back(window->focusWidget());
+                }
+                PressKey(window, Qt::Key_Backtab, Qt::ShiftModifier);
+                EXPECT_EQ(window->focusWidget(), forward.front()) << c.name;
+                std::vector<QWidget*> reversed{forward.front()};
+                reversed.insert(reversed.end(), forward.rbegin(), forward.rend() - 1);
+                EXPECT_EQ(backward, reversed) << c.name;
+                PressKey(window, Qt::Key_Escape);
+            });
+            dlg->DoModal();
+        }
+        for (std::size_t stop = 0; stop < forward.size(); ++stop) {
+            for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Space}) {
+                const std::string where = std::string(c.name) + " stop " + std::to_string(stop) +
+                                          " key " + std::to_string(key);
+                auto dlg = c.make();
+                services.messages.clear();
+                int expected = -1;
+                ModalAnswerer answer;
+                answer.Then([&](QWidget* window) {
+                    for (std::size_t i = 0; i < stop; ++i) {
+                        PressKey(window, Qt::Key_Tab);
+                    }
+                    QWidget* focus = window->focusWidget();
+                    if (key == Qt::Key_Escape) {
+                        expected = IDCANCEL;
+                    } else if (focus == dlg->GetDlgItem(IDCANCEL)) {
+                        expected = IDCANCEL;
+                    } else if (focus == dlg->GetDlgItem(IDOK) && !c.okShowsMessage) {
+                        expected = IDOK;
+                    }
+                    PressKey(window, key);
+                    if (window->isVisible()) {
+                        if (expected != -1) {
+                            ADD_FAILURE() << where << " left the dialog open";
+                        }
+                        while (QApplication::activeModalWidget() != nullptr &&
+                               QApplication::activeModalWidget() != window) {
+                            PressKey(QApplication::activeModalWidget(), Qt::Key_Escape);
+                        }
+                        PressKey(window, Qt::Key_Escape);
+                    }
+                });
+                const int result = dlg->DoModal();
+                if (expected != -1) {
+                    EXPECT_EQ(result, expected) << where;
+                }
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/qt/recent_file_list.h"
+#include "platform/qt/settings_file.h"
 #include "tests/support/gui_application.h"
 
 using platform::CRecentFileList;
@@ -58,6 +59,40 @@ TEST(RecentFileList, WritesFileKeysAndReadsThemBack) {
     CRecentFileList read("Recent File List", "File%d", 4);
     read.ReadList(settings);
     EXPECT_EQ(read.Entries(), (Paths{"/x/zwei.zmr", "/x/eins.zmr"}));
+}
+
+// Whatever a file's name holds, the settings file the program writes for it is one it reads
+// again at the next start, and gives the same names back.
+TEST(RecentFileList, SettingsWithAnyFileNamesAreReadAgain) {
+    QTemporaryDir folder;
+    const QString ini = folder.filePath("Zelmora.conf");
+    const std::vector<Paths> lists = {
+        {"/a\tb.zmr", "/zeile\neins\r.zmr", "/x\u202Egpj.zmr", "/A&B.zmr"},
+        {"/ende\\", "/\\\\doppelt\\\\", "/mit;strich, komma.zmr", "/#raute=gleich[x].zmr"},
+        {" /vorn", "/hinten ", "\"/quote\".zmr", "@/at.zmr"},
+        {"/\x7F\x01.zmr", "/\u0085\u2028\u2029.zmr", "/%41%.zmr", "relativ/ä€😀.zmr"},
+    };
+    for (const Paths& names : lists) {
+        const CRecentFileList written = [&] {
+            CRecentFileList list("Recent File List", "File%d", 4);
+            for (auto name = names.rbegin(); name != names.rend(); ++name) {
+                list.Add(*name);
+            }
+            return list;
+        }();
+        {
+            std::string problem;
+            auto settings = platform::OpenSettings(ini, written.StoredKeys(), problem);
+            ASSERT_NE(settings, nullptr) << problem;
+            written.WriteList(*settings);
+        }
+        std::string problem;
+        auto settings = platform::OpenSettings(ini, written.StoredKeys(), problem);
+        ASSERT_NE(settings, nullptr) << names.front() << ": " << problem;
+        CRecentFileList read("Recent File List", "File%d", 4);
+        read.ReadList(*settings);
+        EXPECT_EQ(read.Entries(), names);
+    }
 }
 
 TEST(RecentFileList, MenuTextsAreNumberedShortAndShowAmpersands) {
@@ -188,3 +223,28 @@ TEST(RecentFileList, AbbreviateNameKeepsVolumeFirstFolderAndFileName) {
 }
 
 }  // namespace
+
+// Two files of one name whose whole paths are too wide for the menu: the folders they share at
+// the start give way, so the folder where they part, and the name, stay in view.
+TEST(RecentFileList, LongPathsOfOneNameStayApartWhenShortened) {
+    testsupport::GuiApplication();
+    const QFontMetrics metrics(QApplication::font("QMenu"));
+    const std::string deep = "/home/anna/Dokumente/Projekte/Kunden/Grosskunden/Nord/2026/Quartal";
+    const std::string tail =
+        "/Archiv/Unterlagen/Abrechnung/Auftraege/Endfassung/geprueft/liste.zmr";
+    CRecentFileList list("Recent File List", "File%d", 4);
+    list.Add(Rooted(deep + "-1" + tail));
+    list.Add(Rooted(deep + "-2" + tail));
+    list.Add(Rooted("/kurz/liste.zmr"));
+    for (const int width : {300, 400, 640, 10000}) {
+        const QString a =
+            QString::fromStdString(list.MenuText(1, Rooted("/anderswo"), metrics, width));
+        const QString b =
+            QString::fromStdString(list.MenuText(2, Rooted("/anderswo"), metrics, width));
+        EXPECT_NE(a.mid(3), b.mid(3)) << width;
+        EXPECT_TRUE(a.contains(QStringLiteral("Quartal-2"))) << width << ' ' << a.toStdString();
+        EXPECT_TRUE(b.contains(QStringLiteral("Quartal-1"))) << width << ' ' << b.toStdString();
+        EXPECT_TRUE(a.endsWith(QStringLiteral("liste.zmr"))) << width << ' ' << a.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(a.mid(1)), width) << width;
+    }
+}

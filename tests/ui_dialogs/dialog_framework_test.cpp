@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolTip>
@@ -372,3 +375,152 @@ TEST_F(DialogFrameworkTest, AnswererClosesAnUnexpectedWindow) {
 }
 
 }  // namespace
+
+// Dropping a character must not cost the edit its undo history: Ctrl+Z takes back the paste
+// (or the typing) that lost a character, and only that, as it would without the loss.
+TEST_F(DialogFrameworkTest, DroppedCharactersKeepUndo) {
+    TestDlg dlg;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        QLineEdit* name = Edit(dlg, kName);
+        const auto undo = [&] { QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier); };
+        testsupport::TypeText(window, "abc");
+        QApplication::clipboard()->setText(QString::fromUtf8("xΩ"));
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(name->text(), "abcx");
+        undo();
+        EXPECT_EQ(name->text(), "abc");
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(name->text(), "abcx");
+        // Pasted over a selection: the selection goes, the undo brings it back.
+        name->setSelection(1, 2);
+        QTest::keyClick(name, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(name->text(), "axx");
+        EXPECT_EQ(name->cursorPosition(), 2);
+        undo();
+        EXPECT_EQ(name->text(), "abcx");
+        // Typed, and composed by an input method.
+        name->setCursorPosition(4);
+        testsupport::TypeText(window, QString::fromUtf8("Ω"));
+        EXPECT_EQ(name->text(), "abcx");
+        EXPECT_TRUE(name->isUndoAvailable());
+        QInputMethodEvent composed;
+        composed.setCommitString(QString::fromUtf8("čä"));
+        QApplication::sendEvent(name, &composed);
+        EXPECT_EQ(name->text(), QString::fromUtf8("abcxä"));
+        EXPECT_EQ(QToolTip::text(),
+                  QString::fromUtf8("Diese Zeichen können nicht gespeichert werden und wurden "
+                                    "weggelassen: č"));
+        undo();
+        EXPECT_EQ(name->text(), "abcx");
+        undo();
+        EXPECT_EQ(name->text(), "abc");
+
+        // A digits-only edit alike.
+        QLineEdit* count = Edit(dlg, kCount);
+        dlg.GotoDlgCtrl(kCount);
+        testsupport::TypeText(window, "12");
+        QApplication::clipboard()->setText(QString::fromUtf8("Ω5"));
+        QTest::keyClick(count, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(count->text(), "125");
+        QTest::keyClick(count, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(count->text(), "12");
+        QToolTip::hideText();
+        dlg.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+}
+
+// The other ways in: the edit's own menu ("Einfügen"), a drop, and on X11 the middle button.
+TEST_F(DialogFrameworkTest, MenuDropAndMiddleButtonKeepUndoToo) {
+    TestDlg dlg;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        QLineEdit* name = Edit(dlg, kName);
+        testsupport::TypeText(window, "ab");
+        QApplication::clipboard()->setText(QString::fromUtf8("xΩ"));
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                  name->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(name, &menuKey);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QString pasteKey =
+            QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().endsWith(QLatin1Char('\t') + pasteKey)) {
+                paste = action;
+            }
+        }
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+        EXPECT_EQ(name->text(), "abx");
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(name->text(), "ab");
+
+        QMimeData data;
+        data.setText(QString::fromUtf8("yΩ"));
+        const QPointF end(name->width() - 3, name->height() / 2);  // after the text
+        QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(name, &enter);
+        QDragMoveEvent move(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(name, &move);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(name, &drop);
+        EXPECT_EQ(name->text(), "aby");
+        EXPECT_TRUE(name->isUndoAvailable());
+
+        if (QApplication::clipboard()->supportsSelection()) {
+            name->setText("cd");
+            QApplication::clipboard()->setText(QString::fromUtf8("zΩ"), QClipboard::Selection);
+            QTest::mouseClick(name, Qt::MiddleButton, {}, end.toPoint());
+            EXPECT_EQ(name->text(), "cdz");
+            QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(name->text(), "cd");
+        }
+        QToolTip::hideText();
+        dlg.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+}
+
+// The edit takes the text of a key with Alt, Alt+Ctrl (AltGr on Windows) or Meta as typed text
+// when no access key claims it: a digits-only edit must refuse a non-digit there as well, and a
+// text edit drop what it cannot store without losing its undo.
+TEST_F(DialogFrameworkTest, KeysWithModifiersTypeNoNonDigitAndNoUnstorableCharacter) {
+    TestDlg dlg;
+    ModalAnswerer answer;
+    answer.Then([&](QWidget* window) {
+        struct Key {
+            Qt::Key key;
+            const char* text;
+            Qt::KeyboardModifiers modifiers;
+        };
+        const Key keys[] = {
+            {Qt::Key_Q, "q", Qt::AltModifier},
+            {Qt::Key_Q, "q", Qt::AltModifier | Qt::ControlModifier},
+            {Qt::Key_twosuperior, "²", Qt::AltModifier | Qt::ControlModifier},
+            {Qt::Key_Q, "q", Qt::MetaModifier},
+            {Qt::Key_unknown, "Ω", Qt::AltModifier | Qt::ControlModifier},
+        };
+        QLineEdit* count = Edit(dlg, kCount);
+        QLineEdit* name = Edit(dlg, kName);
+        dlg.GotoDlgCtrl(kCount);
+        testsupport::TypeText(window, "12");
+        dlg.GotoDlgCtrl(kName);
+        testsupport::TypeText(window, "ab");
+        for (const Key& key : keys) {
+            QTest::sendKeyEvent(QTest::Click, count, key.key, QString::fromUtf8(key.text),
+                                key.modifiers);
+            EXPECT_EQ(count->text(), "12") << key.text << " " << key.modifiers;
+        }
+        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString::fromUtf8("Ω"),
+                            Qt::AltModifier | Qt::ControlModifier);
+        EXPECT_EQ(name->text(), "ab");
+        EXPECT_TRUE(name->isUndoAvailable());
+        QToolTip::hideText();
+        dlg.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+}
