@@ -91,7 +91,14 @@ TEST(RecentFileList, SettingsWithAnyFileNamesAreReadAgain) {
         ASSERT_NE(settings, nullptr) << names.front() << ": " << problem;
         CRecentFileList read("Recent File List", "File%d", 4);
         read.ReadList(*settings);
-        EXPECT_EQ(read.Entries(), names);
+        Paths expected = names;
+#ifdef _WIN32
+        // Stored with Windows' separators: a backslash in a name is one, and comes back as "/".
+        for (std::string& name : expected) {
+            name = QDir::fromNativeSeparators(QString::fromStdString(name)).toStdString();
+        }
+#endif
+        EXPECT_EQ(read.Entries(), expected);
     }
 }
 
