@@ -15,6 +15,7 @@
 #include "platform/core/qt_text.h"
 #include "platform/qt/file_dialog_folder.h"
 #include "platform/qt/main_window.h"
+#include "platform/qt/message_box_keys.h"
 #include "platform/qt/recent_file_list.h"
 #include "platform/qt/win_app.h"
 
@@ -153,6 +154,7 @@ int QtServices::MessageBox(const MessageBoxRequest& request) {
     }
     // Last: a change of icon or text lays the box out anew.
     KeepCaptionInView(box, ToQt(caption));
+    AnswerAccessKeysAtOnce(box);
     box.exec();
     const auto* clicked = box.clickedButton();
     if (clicked == nullptr) {
