@@ -29,36 +29,26 @@ constexpr std::size_t kMappedFrom = 64 * 1024;
 // two, which New and closing the window need not wait for.
 constexpr std::size_t kReleasedLaterFrom = 1024 * 1024;
 
+// One thread, started by the first large block freed, that unmaps what it is handed. It is
+// never destroyed (a block may be freed by another static's destructor at exit, and the
+// process's end takes the thread with it). A forked child has no such thread: there the
+// mutex may have been held at the fork, so a child never touches it and unmaps at once.
 class Releaser {
   public:
     Releaser() = default;
-    ~Releaser() {
-        {
-            const std::lock_guard lock(mutex);
-            stop = true;
-        }
-        changed.notify_all();
-        if (thread.joinable()) {
-            // A forked child has no such thread: it leaves the rest to its end.
-            if (owner == ::getpid()) {
-                thread.join();
-            } else {
-                thread.detach();
-            }
-        }
-        gone = true;
-    }
     Releaser(const Releaser&) = delete;
     Releaser& operator=(const Releaser&) = delete;
 
     void Release(void* block, std::size_t size) {
-        {
+        const pid_t self = ::getpid();
+        const pid_t started = owner.load(std::memory_order_acquire);
+        if (started == 0 || started == self) {
             const std::lock_guard lock(mutex);
-            if (!stop && (!thread.joinable() || owner == ::getpid())) {
-                if (!thread.joinable()) {
-                    owner = ::getpid();
-                    thread = std::thread([this] { Run(); });
-                }
+            if (owner.load(std::memory_order_relaxed) == 0) {
+                thread = std::thread([this] { Run(); });
+                owner.store(self, std::memory_order_release);
+            }
+            if (owner.load(std::memory_order_relaxed) == self) {
                 queue.emplace_back(block, size);
                 changed.notify_all();
                 return;
@@ -68,31 +58,27 @@ class Releaser {
     }
 
     void WaitIdle() {
-        std::unique_lock lock(mutex);
-        if (owner == ::getpid()) {
-            changed.wait(lock, [this] { return queue.empty() && !busy; });
+        if (owner.load(std::memory_order_acquire) != ::getpid()) {
+            return;
         }
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return queue.empty() && inFlight.empty(); });
     }
-
-    static inline std::atomic<bool> gone{false};
 
   private:
     void Run() {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [this] { return stop || !queue.empty(); });
-            if (queue.empty()) {
-                return;
-            }
-            std::vector<std::pair<void*, std::size_t>> taken;
-            taken.swap(queue);
-            busy = true;
+            changed.wait(lock, [this] { return !queue.empty(); });
+            // A member, not a local: what is being unmapped stays reachable from here, so a
+            // child forked meanwhile does not see it as lost memory.
+            inFlight.swap(queue);
             lock.unlock();
-            for (const auto& [block, size] : taken) {
+            for (const auto& [block, size] : inFlight) {
                 ::munmap(block, size);
             }
             lock.lock();
-            busy = false;
+            inFlight.clear();
             changed.notify_all();
         }
     }
@@ -100,15 +86,18 @@ class Releaser {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::pair<void*, std::size_t>> queue;
-    bool busy = false;
-    bool stop = false;
-    pid_t owner = 0;
+    std::vector<std::pair<void*, std::size_t>> inFlight;
+    std::atomic<pid_t> owner{0};
     std::thread thread;
 };
 
+std::atomic<bool> releaseLater{false};
+
 Releaser& TheReleaser() {
-    static Releaser releaser;
-    return releaser;
+    // Built in place and never destroyed, for the reasons above.
+    alignas(Releaser) static unsigned char storage[sizeof(Releaser)];
+    static Releaser* const releaser = ::new (static_cast<void*>(storage)) Releaser();
+    return *releaser;
 }
 
 }  // namespace
@@ -116,17 +105,19 @@ Releaser& TheReleaser() {
 void FreeLargeBlock::operator()(char* block) const {
     if (mapped == 0) {
         std::free(block);
-    } else if (mapped >= kReleasedLaterFrom && !Releaser::gone) {
+    } else if (mapped >= kReleasedLaterFrom && releaseLater.load(std::memory_order_relaxed)) {
         TheReleaser().Release(block, mapped);
     } else {
         ::munmap(block, mapped);
     }
 }
 
+void GiveBackLargeBlocksLater() {
+    releaseLater.store(true, std::memory_order_relaxed);
+}
+
 void WaitForReleasedMemory() {
-    if (!Releaser::gone) {
-        TheReleaser().WaitIdle();
-    }
+    TheReleaser().WaitIdle();
 }
 
 LargeBlock AllocateLargeBlock(std::size_t size) {

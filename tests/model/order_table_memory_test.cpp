@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -9,6 +10,14 @@
 #include "model/order_table.h"
 #include "platform/core/large_blocks.h"
 #include "platform/core/services.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#endif
 
 namespace {
 
@@ -83,5 +92,47 @@ TEST(OrderTableMemory, ADroppedTableGivesItsMemoryBack) {
     platform::WaitForReleasedMemory();
     EXPECT_LT(ResidentBytes() - before, grown / 4);
 }
+
+#ifndef _WIN32
+// A process that forks and runs on in the child (these tests, the fault tests) must not have
+// its blocks given back on a thread: a child made while that thread is at work hung at its end
+// (in the thread's lock, or a sanitizer's). Only a program that asks for the thread gets it.
+TEST(OrderTableMemory, AChildForkedWhileBlocksAreGivenBackFreesItsOwnAndEnds) {
+    for (int round = 0; round < 20; ++round) {
+        std::vector<platform::LargeBlock> blocks;
+        for (int i = 0; i < 16; ++i) {
+            blocks.push_back(platform::AllocateLargeBlock(std::size_t{2} << 20));
+            blocks.back()[0] = 1;
+        }
+        blocks.clear();  // handed to the thread, which may be at work now
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            for (int i = 0; i < 4; ++i) {
+                platform::LargeBlock own = platform::AllocateLargeBlock(std::size_t{2} << 20);
+                own[0] = 1;
+            }
+            platform::WaitForReleasedMemory();
+            std::exit(0);  // with the exit handlers (and the leak check) a user's child runs
+        }
+        int status = -1;
+        pid_t ended = 0;
+        for (int waited = 0; waited < 1000 && ended == 0; ++waited) {
+            ended = ::waitpid(child, &status, WNOHANG);
+            if (ended == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        if (ended == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "the child hung in round " << round;
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "round " << round;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+    }
+    platform::WaitForReleasedMemory();
+}
+#endif
 
 }  // namespace
