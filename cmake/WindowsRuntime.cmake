@@ -10,9 +10,16 @@ endif()
 get_filename_component(_zelmora_qt_bin ${_zelmora_qtcore_dll} DIRECTORY)
 get_filename_component(_zelmora_qt_prefix ${_zelmora_qt_bin} DIRECTORY)
 
+# Qt6Test.dll only beside the tests in the build folder: the programs never load it, so it is
+# not installed.
 set(ZELMORA_WINDOWS_DLLS)
+set(ZELMORA_WINDOWS_TEST_DLLS)
 foreach(module ${ZELMORA_QT_COMPONENTS})
-    list(APPEND ZELMORA_WINDOWS_DLLS ${_zelmora_qt_bin}/Qt6${module}.dll)
+    if(module STREQUAL Test)
+        list(APPEND ZELMORA_WINDOWS_TEST_DLLS ${_zelmora_qt_bin}/Qt6${module}.dll)
+    else()
+        list(APPEND ZELMORA_WINDOWS_DLLS ${_zelmora_qt_bin}/Qt6${module}.dll)
+    endif()
 endforeach()
 # The compiler's own runtime, wherever the mingw packages put it.
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
@@ -31,7 +38,7 @@ find_file(ZELMORA_QTBASE_DE qtbase_de.qm
           PATHS /usr/share/qt6/translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 set(ZELMORA_QT_CONF ${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/qt.conf)
 
-file(COPY ${ZELMORA_WINDOWS_DLLS} ${ZELMORA_QT_CONF} DESTINATION ${CMAKE_BINARY_DIR}/bin)
+file(COPY ${ZELMORA_WINDOWS_DLLS} ${ZELMORA_WINDOWS_TEST_DLLS} ${ZELMORA_QT_CONF} DESTINATION ${CMAKE_BINARY_DIR}/bin)
 file(COPY ${ZELMORA_WINDOWS_PLATFORM_PLUGIN} DESTINATION ${CMAKE_BINARY_DIR}/bin/platforms)
 file(COPY ${ZELMORA_WINDOWS_STYLE_PLUGIN} DESTINATION ${CMAKE_BINARY_DIR}/bin/styles)
 if(ZELMORA_QTBASE_DE)

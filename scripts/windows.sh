@@ -8,13 +8,14 @@
 #   5. runs every test program under Wine on a virtual display, then a window smoke test;
 #   6. builds the NSIS installer and installs, starts and uninstalls it under Wine.
 # Ends with the installer's path and the test summary. Run from anywhere; needs root or sudo
-# for the packages. ZELMORA_QT_CACHE overrides the cache folder.
+# for the packages. ZELMORA_QT_CACHE overrides the cache folder; ZELMORA_JOBS sets the number of
+# parallel build and test jobs (all cores by default).
 #   scripts/windows.sh --qt-cached   exits 0 when the Qt for Windows of the current packages and
 #                                    options is in the cache (nothing is installed or built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${ZELMORA_JOBS:-$(nproc 2>/dev/null || echo 2)}
 triplet=x86_64-w64-mingw32
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 build=$root/build-windows
@@ -97,7 +98,7 @@ if ! apt-get source --print-uris -qq qt6-base >/dev/null 2>&1; then
     apt_retry update -qq
 fi
 need=(g++-mingw-w64-x86-64-posix wine wine64 nsis dpkg-dev googletest xvfb xauth xdotool
-      qt6-translations-l10n imagemagick fonts-wine)
+      qt6-translations-l10n imagemagick fonts-wine locales)
 missing=()
 for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -179,6 +180,12 @@ flock -u 9
 # prompts would wait for a click.
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
+# A German Windows: Wine takes its regional settings (list separator ";", code pages 1252 and
+# 850) from the locale it starts in, which must exist on the build machine.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+    $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
+export LC_ALL=de_DE.UTF-8
 mkdir -p "$build"
 display_server=
 cleanup() {
@@ -215,6 +222,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
 cmake --build "$build" -j "$jobs"
 rm -rf "$deploy"
 cmake --install "$build" --prefix "$deploy" >/dev/null
+# Stripped: the symbols would more than double what the installer copies (libstdc++ alone).
+find "$deploy/bin" -type f \( -name '*.exe' -o -name '*.dll' \) \
+    -exec "$triplet-strip" --strip-unneeded {} +
 for tool in zelmora.exe zmr.exe; do
     x86_64-w64-mingw32-objdump -p "$deploy/bin/$tool" | sed -n "s/^Subsystem[[:space:]]*/$tool: /p"
 done
@@ -253,10 +263,15 @@ scripts/windows_smoke.sh window "$deploy/bin" "$build/linux-zmr/bin/zmr" \
 say "Installer"
 version=$(sed -n 's/^project(Zelmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 installer=$build/Zelmora-$version-setup.exe
-makensis -V2 -DVERSION="$version" -DSOURCE="$deploy/bin" \
-    -DICON="$build/packaging/icons/zelmora.ico" -DOUTFILE="$installer" \
-    packaging/windows/zelmora.nsi
-scripts/windows_smoke.sh installer "$installer"
+# The installer names each file it installs, and its uninstaller removes exactly those.
+files=$build/installed-files.nsh
+scripts/windows_files.sh "$deploy/bin" "$files"
+size_kb=$(find "$deploy/bin" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%d", (s + 1023) / 1024 }')
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE="$deploy/bin" \
+    -DICON="$build/packaging/icons/zelmora.ico" -DFILES="$files" -DSIZE_KB="$size_kb" \
+    -DOUTFILE="$installer" packaging/windows/zelmora.nsi
+echo "Installed size: $((size_kb / 1024)) MB ($size_kb KB), installer $(($(stat -c %s "$installer") / 1024 / 1024)) MB"
+scripts/windows_smoke.sh installer "$installer" "$deploy/bin"
 
 say "Done"
 echo "Wine $(wine --version 2>/dev/null); screenshots in $build/screenshots"

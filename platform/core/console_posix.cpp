@@ -6,6 +6,10 @@ namespace platform {
 
 void PrepareConsoleStreams() {}
 
+bool WriteText(std::FILE* stream, std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
 std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {

@@ -6,8 +6,9 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "platform/core/console.h"
 
@@ -15,10 +16,15 @@ namespace platform {
 
 namespace {
 
-UINT previousOutputCodePage = 0;
-
-void RestoreOutputCodePage() {
-    SetConsoleOutputCP(previousOutputCodePage);
+// The console behind the stream, or nullptr for a file, a pipe or the NUL device (which the C
+// library's isatty counts as a terminal, being a character device).
+HANDLE ConsoleOf(std::FILE* stream) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+        return nullptr;
+    }
+    return handle;
 }
 
 }  // namespace
@@ -30,12 +36,34 @@ void PrepareConsoleStreams() {
     std::fflush(stderr);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    // The console keeps its code page after the program ends: give the old one back.
-    previousOutputCodePage = GetConsoleOutputCP();
-    if (previousOutputCodePage != 0 && previousOutputCodePage != CP_UTF8 &&
-        SetConsoleOutputCP(CP_UTF8)) {
-        std::atexit(RestoreOutputCodePage);
+}
+
+bool WriteText(std::FILE* stream, std::string_view text) {
+    const HANDLE console = ConsoleOf(stream);
+    if (console == nullptr) {
+        return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     }
+    // Whatever the C library still holds goes first, so the order stays.
+    std::fflush(stream);
+    const std::wstring wide =
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdWString();
+    // The console takes a limited amount per call.
+    constexpr std::size_t kPiece = 8192;
+    for (std::size_t at = 0; at < wide.size();) {
+        std::size_t count = std::min(kPiece, wide.size() - at);
+        // A surrogate pair stays together.
+        if (count < wide.size() - at && IS_HIGH_SURROGATE(wide[at + count - 1])) {
+            --count;
+        }
+        DWORD written = 0;
+        if (!WriteConsoleW(console, wide.data() + at, static_cast<DWORD>(count), &written,
+                           nullptr) ||
+            written == 0) {
+            return false;
+        }
+        at += written;
+    }
+    return true;
 }
 
 std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
@@ -57,7 +85,7 @@ std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
 }
 
 bool IsTerminal(std::FILE* stream) {
-    return _isatty(_fileno(stream)) != 0;
+    return ConsoleOf(stream) != nullptr;
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/core/file_prefetch.h"
 #include "platform/core/file_reasons.h"
 #include "platform/core/file_replace.h"
+#include "platform/core/path_rules.h"
 #include "platform/core/qt_text.h"
 #include "platform/core/save_leftovers.h"
 #include "platform/core/services.h"
@@ -179,7 +180,8 @@ bool CDocument::OnSaveDocument(const std::string& path) {
 }
 
 bool CDocument::ConfirmOverwriteOfChangedFile(const std::string& path, const SaveTarget& target) {
-    if (pathName.empty() || !diskFacts.exists || target.name.toStdString() != pathName) {
+    // The same name by the system's rules (on Windows whatever its case and separators).
+    if (pathName.empty() || !diskFacts.exists || !SamePath(target.name.toStdString(), pathName)) {
         return true;
     }
     const bool samePlace = target.path.toStdString() == diskPlace;
@@ -220,7 +222,8 @@ void CDocument::SetModifiedFlag(bool value) {
 }
 
 void CDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
-    pathName = QFileInfo(ToQt(path)).absoluteFilePath().toStdString();
+    // The file's own name, as the system spells it: the caption and the recent files show it.
+    pathName = CanonicalPath(path);
     SetTitle(FileNameOf(pathName));
     if (addToRecentFiles && host != nullptr) {
         host->AddToRecentFileList(pathName);

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/core/file_facts.h"
+#include "platform/core/system_file_reasons.h"
 
 namespace platform {
 
@@ -41,6 +42,10 @@ std::string LookupFailureReason(int error, const QString& path) {
 }
 
 std::string OpenFailureReason(const QString& path) {
+    // What the system names in its own terms (a lock held by another program, a missing drive).
+    if (std::string system = SystemFailureReason(path, false); !system.empty()) {
+        return system;
+    }
     const FileFacts facts = FactsOfPath(path);
     if (!facts.exists) {
         const std::string reason = LookupFailureReason(facts.error, path);
@@ -59,6 +64,9 @@ std::string OpenFailureReason(const QString& path) {
 }
 
 std::string SaveFailureReason(const QString& path) {
+    if (std::string system = SystemFailureReason(path, true); !system.empty()) {
+        return system;
+    }
     const FileFacts facts = FactsOfPath(path);
     if (facts.directory) {
         return "Der Name bezeichnet einen Ordner, keine Datei.";

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #ifdef _WIN32
 #include <io.h>
+
+#include "platform/core/windows_file_attributes.h"
 #endif
 #ifdef __linux__
 #include <sys/xattr.h>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "platform/core/file_reasons.h"
+#include "platform/core/system_file_reasons.h"
 
 namespace platform {
 
@@ -149,9 +152,7 @@ bool KeepWhatBelongsToTheFile(const SaveTarget& target, int handle) {
     return kept.owner == target.facts.owner && kept.group == target.facts.group &&
            kept.mode == target.facts.mode;
 #else
-    (void)target;
-    (void)handle;
-    return true;
+    return CarryWindowsFileAttributes(target.path, handle);
 #endif
 }
 
@@ -174,7 +175,9 @@ Outcome WriteThroughRename(const SaveTarget& target, const ContentWriter& write,
     }
     // commit() syncs the temporary file before it renames it over the target.
     if (!file.commit()) {
-        reason = kIncomplete;
+        // The rename may be what failed: another program holds the file open.
+        const std::string system = SystemFailureReason(target.path, true);
+        reason = system.empty() ? kIncomplete : system + " Die bisherige Datei ist unverändert.";
         return Outcome::Failed;
     }
     SyncFolderOf(target.path);
@@ -242,6 +245,12 @@ SaveTarget::~SaveTarget() = default;
 
 bool OpenSaveTarget(const QString& path, SaveTarget& target, std::string& reason) {
     target.name = QFileInfo(path).absoluteFilePath();
+    // A name the system would take for a device or change silently is refused before anything
+    // is written.
+    reason = NameRefusalReason(path);
+    if (!reason.empty()) {
+        return false;
+    }
     // The system's own links to open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N)
     // name "pipe:[…]" or "socket:[…]" when read, a file that does not exist; only the look-up
     // through them finds what they stand for.

@@ -57,9 +57,13 @@ int StderrServices::MessageBox(const MessageBoxRequest& request) {
     const int answer = DefaultAnswer(request.buttons);
     std::string line = Line(request, answer);
     line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), errors);
+    Write(errors, line);
     std::fflush(errors);
     return answer;
+}
+
+void StderrServices::Write(std::FILE* stream, const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stream);
 }
 
 std::string StderrServices::Line(const MessageBoxRequest& request, int answer) {

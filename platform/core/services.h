@@ -119,6 +119,8 @@ class StderrServices : public IServices {
   protected:
     // The line for a message box (without its line break), given the answer it gets.
     virtual std::string Line(const MessageBoxRequest& request, int answer);
+    // Writes the line, break included, to the stream; the exact bytes unless overridden.
+    virtual void Write(std::FILE* stream, const std::string& line);
 
   private:
     std::FILE* errors;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -12,8 +13,11 @@
 
 #include "platform/core/document.h"
 #include "platform/core/qt_text.h"
+#include "platform/qt/file_dialog_folder.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/message_box_keys.h"
+#include "platform/qt/recent_file_list.h"
+#include "platform/qt/win_app.h"
 
 namespace platform {
 
@@ -60,9 +64,10 @@ void KeepCaptionInView(QMessageBox& box, const QString& caption) {
                     layout->rowCount(), 0, 1, layout->columnCount());
 }
 
-std::optional<std::string> RunFileDialog(const FileDialogRequest& request,
-                                         QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(OwnerOf(request.owner), ToQt(request.title));
+}  // namespace
+
+void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
+                       QFileDialog::AcceptMode mode) {
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
@@ -74,9 +79,33 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request,
         dialog.setNameFilters(filters);
     }
     dialog.setDefaultSuffix(ToQt(request.defaultSuffix));
-    if (!request.initialName.empty()) {
-        dialog.selectFile(ToQt(request.initialName));
+    QString initial = ToQt(request.initialName);
+#ifdef Q_OS_WIN
+    // Qt would start in the working folder, which from the Start menu is the install folder,
+    // or in the folder of its last dialog. The folder of the proposed name while it exists,
+    // else the last folder used or the documents.
+    const QFileInfo proposed(initial);
+    if (!initial.isEmpty() && proposed.isAbsolute() && QFileInfo(proposed.absolutePath()).isDir()) {
+        dialog.setDirectory(proposed.absolutePath());
+    } else {
+        const CWinApp* app = AfxGetApp();
+        const CRecentFileList* recent = app != nullptr ? app->RecentFileList() : nullptr;
+        dialog.setDirectory(
+            DialogStartFolder(recent != nullptr ? recent->Entries() : std::vector<std::string>{}));
     }
+    initial = proposed.fileName();
+#endif
+    if (!initial.isEmpty()) {
+        dialog.selectFile(initial);
+    }
+}
+
+namespace {
+
+std::optional<std::string> RunFileDialog(const FileDialogRequest& request,
+                                         QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(OwnerOf(request.owner), ToQt(request.title));
+    PrepareFileDialog(dialog, request, mode);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

@@ -1,4 +1,5 @@
 #include "platform/qt/recent_file_list.h"
+#include "platform/core/path_rules.h"
 #include "platform/core/qt_text.h"
 #include "platform/qt/visible_text.h"
 
@@ -47,7 +48,9 @@ void CRecentFileList::Add(const std::string& path) {
     if (path.empty() || size == 0) {
         return;
     }
-    const auto existing = std::find(entries.begin(), entries.end(), path);
+    // The same file under another spelling is the same entry (on Windows: case, separators).
+    const auto existing = std::find_if(entries.begin(), entries.end(),
+                                       [&](const std::string& e) { return SamePath(e, path); });
     if (existing != entries.end()) {
         entries.erase(existing);
     }
@@ -64,7 +67,8 @@ void CRecentFileList::Remove(std::size_t index) {
 }
 
 void CRecentFileList::Remove(const std::string& path) {
-    const auto found = std::find(entries.begin(), entries.end(), path);
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const std::string& e) { return SamePath(e, path); });
     if (found != entries.end()) {
         entries.erase(found);
     }
@@ -84,9 +88,13 @@ void CRecentFileList::ReadList(QSettings& settings) {
     entries.clear();
     settings.beginGroup(ToQt(section));
     for (std::size_t i = 0; i < size; ++i) {
-        const std::string path = settings.value(ToQt(Key(i))).toString().toStdString();
+        // Stored with the system's separators.
+        const std::string path =
+            QDir::fromNativeSeparators(settings.value(ToQt(Key(i))).toString()).toStdString();
         // Gaps and repeats in a hand-edited store do not become entries.
-        if (!path.empty() && std::find(entries.begin(), entries.end(), path) == entries.end()) {
+        if (!path.empty() &&
+            std::none_of(entries.begin(), entries.end(),
+                         [&](const std::string& e) { return SamePath(e, path); })) {
             entries.push_back(path);
         }
     }
@@ -97,7 +105,7 @@ void CRecentFileList::WriteList(QSettings& settings) const {
     settings.beginGroup(ToQt(section));
     for (std::size_t i = 0; i < size; ++i) {
         if (i < entries.size()) {
-            settings.setValue(ToQt(Key(i)), ToQt(entries[i]));
+            settings.setValue(ToQt(Key(i)), QDir::toNativeSeparators(ToQt(entries[i])));
         } else {
             settings.remove(ToQt(Key(i)));
         }

@@ -34,6 +34,12 @@ class ViewWindow : public QWidget {
     CView& view;
 };
 
+#ifdef Q_OS_WIN
+const char* const kNoPrinter =
+    "Es ist kein Drucker installiert. Um zu drucken, fügen Sie in den Windows-Einstellungen "
+    "unter „Bluetooth und Geräte“ → „Drucker und Scanner“ einen Drucker hinzu.";
+#endif
+
 bool PrinterReady(const QPrinter& printer) {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         return !printer.outputFileName().isEmpty();
@@ -118,6 +124,15 @@ bool CView::DoPreparePrinting(CPrintInfo* pInfo) {
     if (pInfo->m_bDirect && PrinterReady(printer)) {
         return true;
     }
+#ifdef Q_OS_WIN
+    // The system's print dialog needs a printer: without one Qt makes the job a PDF file,
+    // which that dialog refuses without a word (Qt's own dialog elsewhere offers the file).
+    if (printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty()) {
+        Services().MessageBox(
+            {kNoPrinter, AppName(), MessageIcon::Warning, MessageButtons::Ok, Owner(*this)});
+        return false;
+    }
+#endif
     QPrintDialog dialog(&printer, Owner(*this));
     return dialog.exec() == QDialog::Accepted;
 }

@@ -23,6 +23,11 @@ namespace {
 
 // Resident bytes of this process, or -1 where the system does not tell.
 std::int64_t ResidentBytes() {
+#ifdef _WIN32
+    // Under Wine "/proc/self/statm" is the emulator's file, whose figures do not follow this
+    // program's allocations.
+    return -1;
+#endif
     std::ifstream statm("/proc/self/statm");
     std::int64_t size = 0;
     std::int64_t resident = -1;

@@ -45,9 +45,12 @@ TEST(RecentFileList, WritesFileKeysAndReadsThemBack) {
         settings.setValue("Recent File List/File3", "/alt.zmr");  // left over: must go
         list.WriteList(settings);
     }
+    // Stored with the system's separators ("\\x\\zwei.zmr" on Windows).
     QSettings settings(ini, QSettings::IniFormat);
-    EXPECT_EQ(settings.value("Recent File List/File1").toString(), "/x/zwei.zmr");
-    EXPECT_EQ(settings.value("Recent File List/File2").toString(), "/x/eins.zmr");
+    EXPECT_EQ(settings.value("Recent File List/File1").toString(),
+              QDir::toNativeSeparators("/x/zwei.zmr"));
+    EXPECT_EQ(settings.value("Recent File List/File2").toString(),
+              QDir::toNativeSeparators("/x/eins.zmr"));
     EXPECT_FALSE(settings.contains("Recent File List/File3"));
 
     // A longer list than the size, gaps and repeats in the store: read as a clean list.
@@ -88,7 +91,14 @@ TEST(RecentFileList, SettingsWithAnyFileNamesAreReadAgain) {
         ASSERT_NE(settings, nullptr) << names.front() << ": " << problem;
         CRecentFileList read("Recent File List", "File%d", 4);
         read.ReadList(*settings);
-        EXPECT_EQ(read.Entries(), names);
+        Paths expected = names;
+#ifdef _WIN32
+        // Stored with Windows' separators: a backslash in a name is one, and comes back as "/".
+        for (std::string& name : expected) {
+            name = QDir::fromNativeSeparators(QString::fromStdString(name)).toStdString();
+        }
+#endif
+        EXPECT_EQ(read.Entries(), expected);
     }
 }
 

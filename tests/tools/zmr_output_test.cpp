@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 
 #include "tests/support/document_fixture.h"
 #include "tests/tools/zmr_process.h"
@@ -131,7 +132,19 @@ TEST_F(ZmrOutput, CsvGuardsFormulasAndStaysExactInAPipe) {
               "3;日本語のタイトル;K;1;1;0;;0\r\n");
     const ZmrResult bom = Zmr({"export", "--csv", "--bom", path});
     ASSERT_EQ(bom.exitCode, 0);
+#ifdef _WIN32
+    // For Excel the list separator of the user's regional settings: ";" in the Windows leg's
+    // German ones.
+    if (QLocale::system().language() == QLocale::German) {
+        const ZmrResult semicolon = Zmr({"export", "--csv", "--delimiter", ";", path});
+        EXPECT_EQ(bom.out, "\xEF\xBB\xBF" + semicolon.out);
+    }
+#else
     EXPECT_EQ(bom.out, "\xEF\xBB\xBF" + guarded.out);
+#endif
+    // A delimiter asked for is kept.
+    const ZmrResult comma = Zmr({"export", "--csv", "--bom", "--delimiter", ",", path});
+    EXPECT_EQ(comma.out, "\xEF\xBB\xBF" + guarded.out);
     EXPECT_FALSE(guarded.out.startsWith("\xEF\xBB\xBF"));
 }
 
@@ -144,8 +157,17 @@ TEST_F(ZmrOutput, FileNamesInMessagesShowTheirControls) {
     const QString shown = inDir("a\\x1B]0;x\\x07\\u009B\\u202E.zmr");
     const QString nasty = dir.filePath(name);
     const QString in = Write("ein.zmr", File({{1, "A", "K", 1, 1}}));
-    const QString notOpened =
-        "Die Datei %1 konnte nicht geöffnet werden. Die Datei existiert nicht.";
+#ifdef _WIN32
+    // Windows allows no control characters in names, and says so.
+    const QString missing = QString::fromUtf8(
+        "Der Name enthält ein Zeichen, das Windows in Dateinamen nicht erlaubt (< > : \" / \\ "
+        "| ? * oder ein Steuerzeichen).");
+    const QString noFolder = missing;
+#else
+    const QString missing = "Die Datei existiert nicht.";
+    const QString noFolder = "Der Ordner existiert nicht.";
+#endif
+    const QString notOpened = "Die Datei %1 konnte nicht geöffnet werden. " + missing;
     struct Case {
         QStringList args;
         QString err;
@@ -155,8 +177,9 @@ TEST_F(ZmrOutput, FileNamesInMessagesShowTheirControls) {
              {{"export", "--csv", nasty}, notOpened.arg(shown)},
              {{"show", "--json", dir.filePath("a\nb.zmr")}, notOpened.arg(inDir("a\\x0Ab.zmr"))},
              {{"resave", in, dir.filePath("fehlt/" + name)},
-              QString("Die Datei %1 konnte nicht gespeichert werden. Der Ordner existiert nicht.")
-                  .arg(inDir("fehlt/a\\x1B]0;x\\x07\\u009B\\u202E.zmr"))},
+              QString("Die Datei %1 konnte nicht gespeichert werden. ")
+                      .arg(inDir("fehlt/a\\x1B]0;x\\x07\\u009B\\u202E.zmr")) +
+                  noFolder},
              {{"import", "--csv", nasty, dir.filePath("neu.zmr")},
               QString("Die Datei %1 konnte nicht gelesen werden. Die Datei existiert nicht.")
                   .arg(shown)},

@@ -17,8 +17,14 @@ ZmrResult RunZmr(const QStringList& args, const QString& outFile, bool fatalWarn
     if (!outFile.isEmpty()) {
         process.setStandardOutputFile(outFile);
     }
-    process.start(QStringLiteral(ZMR_PATH), args);
-    EXPECT_TRUE(process.waitForStarted(10000));
+    // Wine under load now and then fails to create a process at all; that says nothing
+    // about zmr, so the start is tried again (a start that fails three times still fails).
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        process.start(QStringLiteral(ZMR_PATH), args);
+        started = process.waitForStarted(10000);
+    }
+    EXPECT_TRUE(started) << process.errorString().toStdString();
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(240000)) << "zmr hangs: " << args.join(' ').toStdString();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "zmr crashed";

@@ -59,6 +59,12 @@ TEST_F(ZmrRun, WrongUsageExitsTwoWithTheUsage) {
         EXPECT_TRUE(r.err.startsWith("zmr: "));
         EXPECT_TRUE(r.err.contains("Aufruf:"));
     }
+    for (const char* asked : {"--help", "/?"}) {
+        SCOPED_TRACE(asked);
+        const Result r = Zmr({asked});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.out.startsWith("Aufruf:"));
+    }
     const Result help = Zmr({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("zmr show [--json] DATEI"));

@@ -224,7 +224,11 @@ TEST_F(OrderCommandsTest, ANewOrderWithALongerIdWidensTheIdColumn) {
     ASSERT_EQ(Row(0).front(), "100000");
     List().scrollToTop();
     EXPECT_GE(List().GetColumnWidth(0), List().sizeHintForColumn(0));
-    EXPECT_GT(List().GetColumnWidth(0), before);
+    // Wider when the font needs more than the column had (six digits fit in 50 pixels of the
+    // Windows dialog font).
+    if (List().sizeHintForColumn(0) > before) {
+        EXPECT_GT(List().GetColumnWidth(0), before);
+    }
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 
 #include "document/zelmora_doc.h"
+#include "platform/core/command_ids.h"
+#include "platform/core/services.h"
 #include "tests/support/gui_application.h"
 #include "ui/list_rows.h"
 #include "ui/zelmora_view.h"
@@ -116,6 +119,25 @@ TEST_F(ZelmoraViewTest, PrintsOneBlankPage) {
     EXPECT_TRUE(bytes.contains(PdfText("auftraege.zmr"))) << bytes.left(2000).toStdString();
 }
 
+#ifdef _WIN32
+// Windows' print dialog fails silently without a printer (as under Wine, which has none here):
+// the user is told instead.
+TEST_F(ZelmoraViewTest, PrintWithoutAPrinterSaysSo) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "a printer is installed";
+    }
+    platform::RecordingServices services;
+    platform::ScopedServices scope(services);
+    ASSERT_TRUE(view.OnCmdMsg(platform::ID_FILE_PRINT));
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text,
+              "Es ist kein Drucker installiert. Um zu drucken, fügen Sie in den "
+              "Windows-Einstellungen unter „Bluetooth und Geräte“ → „Drucker und Scanner“ "
+              "einen Drucker hinzu.");
+    EXPECT_EQ(services.messages[0].icon, platform::MessageIcon::Warning);
+}
+#endif
+
 }  // namespace
 
 namespace {
@@ -142,7 +164,13 @@ TEST_F(ZelmoraViewTest, IdColumnWidensToTheWidestId) {
         const int width = list().GetColumnWidth(0);
         // What the list itself needs for the cells in view, measured cell by cell.
         EXPECT_GE(width, list().sizeHintForColumn(0)) << c.ids.back();
+        // Wider exactly when the font needs it (six digits fit in 50 pixels of some fonts).
+        EXPECT_EQ(width > 50, list().sizeHintForColumn(0) > 50) << c.ids.back() << ' ' << width;
+#ifndef _WIN32
         EXPECT_EQ(width > 50, c.wider) << c.ids.back() << ' ' << width;
+#else
+        (void)c.wider;
+#endif
         EXPECT_GE(width, 50);
     }
     const int widest = list().GetColumnWidth(0);

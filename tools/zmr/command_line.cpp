@@ -1,5 +1,6 @@
 #include "tools/zmr/command_line.h"
 
+#include "platform/core/system_locale.h"
 #include "tools/zmr/script_command_line.h"
 
 namespace zmr {
@@ -34,7 +35,9 @@ const char* const kUsage =
     "                einem Apostroph und einem dieser Zeichen oder einem zweiten\n"
     "                Apostroph beginnen. Zahlen bleiben Zahlen.\n"
     "  --raw         schreibt (export) bzw. liest (import) die Texte ohne dieses Apostroph\n"
-    "  --bom         beginnt die CSV mit einer Byte-Order-Mark (für Excel unter Windows)\n"
+    "  --bom         beginnt die CSV mit einer Byte-Order-Mark (für Excel unter Windows);\n"
+    "                ohne --delimiter trennt dann unter Windows das Listentrennzeichen der\n"
+    "                Ländereinstellung die Felder (\";\" in Deutschland)\n"
     "  --delimiter   Trennzeichen der CSV-Felder: \",\" (Vorgabe beim Export), \";\" für\n"
     "                deutsche Tabellenkalkulationen, \"\\t\" für den Tabulator; beim Import\n"
     "                ohne diese Option das der Kopfzeile (\",\", \";\" oder Tabulator)\n"
@@ -192,6 +195,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
 
+    // A CSV for Excel is split by the list separator Excel reads with.
+    if (inv.bom && !inv.delimiterGiven) {
+        inv.delimiter = platform::ListSeparator();
+    }
     if (inv.command == Invocation::Command::Import && inv.json) {
         // JSON has neither delimiters nor a formula guard, nor an encoding to choose.
         if (csv || inv.xlsx || inv.raw || inv.delimiterGiven || !csvOnly.empty() || inv.asStored) {

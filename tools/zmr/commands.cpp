@@ -5,6 +5,7 @@
 #include <QTemporaryFile>
 
 #include "document/zelmora_doc.h"
+#include "platform/core/console.h"
 #include "platform/core/qt_text.h"
 #include "tools/zmr/check_command.h"
 #include "tools/zmr/edit_commands.h"
@@ -25,7 +26,7 @@ namespace {
 
 int Finish(BufferedWriter& out, std::FILE* errors) {
     if (!out.Flush()) {
-        std::fputs("Die Ausgabe konnte nicht geschrieben werden.\n", errors);
+        platform::WriteText(errors, "Die Ausgabe konnte nicht geschrieben werden.\n");
         return kExitFileError;
     }
     return kExitOk;
@@ -33,7 +34,7 @@ int Finish(BufferedWriter& out, std::FILE* errors) {
 
 void Say(std::FILE* errors, const std::string& line) {
     const std::string text = line + "\n";
-    std::fwrite(text.data(), 1, text.size(), errors);
+    platform::WriteText(errors, text);
     std::fflush(errors);
 }
 

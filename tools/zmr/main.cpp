@@ -26,11 +26,11 @@ int main(int argc, char* argv[]) {
     const zmr::ParseResult parsed = zmr::ParseCommandLine(args);
     if (!parsed.invocation) {
         // The error may quote an argument: its control characters are shown, not sent.
-        const std::string line = "zmr: " + zmr::MessageLine(parsed.error) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::string line = "zmr: " + zmr::MessageLine(parsed.error) + "\n";
         if (!parsed.errorOnly) {
-            std::fprintf(stderr, "\n%s", zmr::kUsage);
+            line += "\n" + std::string(zmr::kUsage);
         }
+        platform::WriteText(stderr, line);
         return zmr::kExitUsage;
     }
     zmr::BufferedWriter out(stdout);

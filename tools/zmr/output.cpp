@@ -42,14 +42,24 @@ BufferedWriter& BufferedWriter::operator<<(std::int32_t value) {
 }
 
 void BufferedWriter::FlushIfFull() {
-    if (buffer.size() >= kFlushAt) {
-        Flush();
+    if (buffer.size() < kFlushAt) {
+        return;
     }
+    // Whole lines, so that no character is cut in two between writes; a line longer than the
+    // buffer goes out when it ends.
+    const std::size_t end = buffer.rfind('\n');
+    if (end == std::string::npos) {
+        return;
+    }
+    if (!failed && !platform::WriteText(stream, std::string_view(buffer).substr(0, end + 1))) {
+        failed = true;
+    }
+    buffer.erase(0, end + 1);
 }
 
 bool BufferedWriter::Flush() {
     if (!buffer.empty()) {
-        if (!failed && std::fwrite(buffer.data(), 1, buffer.size(), stream) != buffer.size()) {
+        if (!failed && !platform::WriteText(stream, buffer)) {
             failed = true;
         }
         buffer.clear();

@@ -153,7 +153,8 @@ std::optional<ParseResult> ParseScriptingCommand(const std::vector<std::string>&
         inv.command = Invocation::Command::Version;
         return ParseResult{inv, {}, false};
     }
-    if (command == "help" || command == "--help" || command == "-h") {
+    // "/?" as Windows programs are asked for their help.
+    if (command == "help" || command == "--help" || command == "-h" || command == "/?") {
         if (args.size() == 1) {
             return Help({});
         }

@@ -37,7 +37,12 @@ bool OpenStandardInput(QFile& file, std::string& reason) {
     // A document is bytes: no CR LF turned into LF, no end at the first Ctrl+Z.
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
+#ifdef _WIN32
+    // By its descriptor: Qt's open of the C stream refuses a pipe there.
+    if (!file.open(_fileno(stdin), QIODevice::ReadOnly)) {
+#else
     if (!file.open(stdin, QIODevice::ReadOnly)) {
+#endif
         reason = "Die Standardeingabe kann nicht gelesen werden.";
         return false;
     }

@@ -1,6 +1,8 @@
 #include "tools/zmr/zmr_services.h"
 
 #include "document/zelmora_doc.h"
+#include "model/order_table.h"
+#include "platform/core/console.h"
 #include "platform/core/number_text.h"
 #include "tools/zmr/terminal_text.h"
 
@@ -66,6 +68,10 @@ std::string ZmrServices::Line(const platform::MessageBoxRequest& request, int an
         line += answer == platform::IDYES ? " Ja." : " Nein.";
     }
     return line;
+}
+
+void ZmrServices::Write(std::FILE* stream, const std::string& line) {
+    platform::WriteText(stream, line);
 }
 
 }  // namespace zmr

@@ -28,6 +28,8 @@ class ZmrServices : public platform::StderrServices {
 
   protected:
     std::string Line(const platform::MessageBoxRequest& request, int answer) override;
+    // Through the console's own call where standard error is a console window.
+    void Write(std::FILE* stream, const std::string& line) override;
 
   private:
     const CZelmoraDoc* refusalsOf = nullptr;
