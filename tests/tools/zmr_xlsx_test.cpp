@@ -420,6 +420,21 @@ TEST_F(ZmrXlsx, WhatIsNotAWorkbookIsRefusedWhole) {
             path);
         return path;
     };
+    const auto bomb = [&](const QString& name) {
+        const QString path = dir.filePath(name);
+        Zip({{"xl/workbook.xml", Workbook("<sheet name=\"T\" sheetId=\"1\" r:id=\"rId1\"/>")},
+             {"xl/_rels/workbook.xml.rels",
+              Relations(Relation("rId1", "worksheet", "worksheets/sheet1.xml") +
+                        Relation("rId2", "sharedStrings", "sharedStrings.xml"))},
+             {"xl/sharedStrings.xml", kSharedStrings.substr(0, kSharedStrings.size() - 6) +
+                                          std::string(64 << 20, ' ') + "</sst>"},
+             {"xl/worksheets/sheet1.xml", sheet.toStdString()}},
+            path);
+        return path;
+    };
+    constexpr const char* kBomb =
+        "Die Arbeitsmappe entpackt sich auf mehr als das Hundertfache ihrer Größe und wird nicht "
+        "gelesen.";
     struct Case {
         QString file;
         const char* error;
@@ -434,6 +449,9 @@ TEST_F(ZmrXlsx, WhatIsNotAWorkbookIsRefusedWhole) {
                                           "</row>")),
               "Zeile 3: Die Spalte „ID“ fehlt."},
              {workbook("leer.xlsx", Sheet("")), "Die Tabelle hat keine Kopfzeile."},
+             // A few kilobytes that unpack to 64 MiB: a zip bomb, in the sheet or its strings.
+             {workbook("bombe.xlsx", Sheet(header + std::string(64 << 20, ' '))), kBomb},
+             {bomb("texte.xlsx"), kBomb},
          }) {
         SCOPED_TRACE(c.error);
         const QString doc = dir.filePath("neu.zmr");
