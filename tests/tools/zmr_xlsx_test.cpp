@@ -400,6 +400,35 @@ TEST_F(ZmrXlsx, WorkbooksAsOtherProgramsWriteThem) {
     }
 }
 
+// A number cell holds a double; the file writes its shortest exact form, which for a product or
+// a programme's float is not the whole number the spreadsheet shows (1.0, 1E3, 100*1.19 is
+// 118.99999999999999). Shown with 15 digits, as spreadsheets show them, it is a whole number.
+TEST_F(ZmrXlsx, NumberCellsAreTakenAsASpreadsheetShowsThem) {
+    std::string rows = "<row r=\"1\">";
+    for (int c = 0; c < 8; ++c) {
+        rows += "<c t=\"s\"><v>" + std::to_string(c) + "</v></c>";
+    }
+    const auto number = [](const char* v) { return std::string("<c><v>") + v + "</v></c>"; };
+    rows += "</row><row>" + number("1.0") + "<c t=\"s\"><v>1</v></c>" +
+            number("118.99999999999999") + number("2.0000000000000004") + number("1E1") +
+            "<c/><c/>" + number("1.0") + "</row><row>" + number("2e0") + "<c t=\"s\"><v>1</v></c>" +
+            number("1.5") + number("3") + number("7") +
+            "<c/><c/><c><f>1+1</f><v>1.9999999999999998</v></c></row>";
+    const QString xlsx = dir.filePath("zahlen.xlsx");
+    Zip({{"xl/workbook.xml", Workbook("<sheet name=\"T\" sheetId=\"1\" r:id=\"rId1\"/>")},
+         {"xl/_rels/workbook.xml.rels",
+          Relations(Relation("rId1", "worksheet", "worksheets/sheet1.xml") +
+                    Relation("rId2", "sharedStrings", "sharedStrings.xml"))},
+         {"xl/sharedStrings.xml", kSharedStrings},
+         {"xl/worksheets/sheet1.xml", Sheet(rows)}},
+        xlsx);
+    const QString doc = dir.filePath("zahlen.zmr");
+    const ZmrResult r = Zmr({"import", "--xlsx", xlsx, doc});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(Read(doc),
+              File({{2, "Titel", "1.5", 3, 7, 0, "", 2}, {1, "Titel", "119", 2, 10, 0, "", 1}}));
+}
+
 // Files that are no workbook, or a broken one, change nothing and say so.
 TEST_F(ZmrXlsx, WhatIsNotAWorkbookIsRefusedWhole) {
     std::string header = "<row r=\"1\">";

@@ -6,6 +6,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -266,6 +267,21 @@ std::string ReadSharedStrings(unzFile zip, std::uint64_t fileSize, const std::st
     return xml.hasError() || device.Failed() ? unreadable : std::string();
 }
 
+// A number cell's value as written, unless it is a whole number only when shown with the 15
+// digits spreadsheets show: 1.0, 1E3, 118.99999999999999 (100*1.19) are taken as 1, 1000, 119.
+// Anything else stays as the file writes it ("815", "0815", "1.5").
+std::string NumberText(const QString& value) {
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number)) {
+        return value.toStdString();
+    }
+    const QString shown = QString::number(number, 'g', 15);
+    const bool whole = !shown.contains(u'.') && !shown.contains(u'e');
+    const bool notDigits = value.contains(u'.') || value.contains(u'e') || value.contains(u'E');
+    return (whole && notDigits ? shown : value).toStdString();
+}
+
 // The column of a cell reference ("B7" is 1), or -1.
 int ColumnOf(QStringView reference) {
     int column = 0;
@@ -419,8 +435,8 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
             } else if (inlineString || type == u"str" || type == u"inlineStr") {
                 text = CellText(value);
             } else {
-                // Numbers as the file writes them ("815", "1.5"); booleans and errors likewise.
-                text = value.toStdString();
+                // Booleans and errors as the file writes them.
+                text = type.isEmpty() || type == u"n" ? NumberText(value) : value.toStdString();
             }
             if (!text.empty()) {
                 row.cells.resize(static_cast<std::size_t>(column) + 1);
