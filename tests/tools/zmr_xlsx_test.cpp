@@ -429,6 +429,33 @@ TEST_F(ZmrXlsx, NumberCellsAreTakenAsASpreadsheetShowsThem) {
               File({{2, "Titel", "1.5", 3, 7, 0, "", 2}, {1, "Titel", "119", 2, 10, 0, "", 1}}));
 }
 
+// Escapes of one UTF-16 unit each: half of a pair is no character and must not turn into "?".
+TEST_F(ZmrXlsx, EscapedCharactersComeBackOrAreRefused) {
+    std::string rows = "<row r=\"1\">";
+    for (int c = 0; c < 8; ++c) {
+        rows += "<c t=\"s\"><v>" + std::to_string(c) + "</v></c>";
+    }
+    rows += "</row>";
+    for (const char* title : {"T_x00fc_r", "halb _xD83D_", "ganz _xD83D__xDE00_"}) {
+        rows += std::string("<row><c/><c t=\"inlineStr\"><is><t>") + title +
+                "</t></is></c><c t=\"s\"><v>1</v></c><c><v>1</v></c><c><v>1</v></c></row>";
+    }
+    const QString xlsx = dir.filePath("zeichen.xlsx");
+    Zip({{"xl/workbook.xml", Workbook("<sheet name=\"T\" sheetId=\"1\" r:id=\"rId1\"/>")},
+         {"xl/_rels/workbook.xml.rels",
+          Relations(Relation("rId1", "worksheet", "worksheets/sheet1.xml") +
+                    Relation("rId2", "sharedStrings", "sharedStrings.xml"))},
+         {"xl/sharedStrings.xml", kSharedStrings},
+         {"xl/worksheets/sheet1.xml", Sheet(rows)}},
+        xlsx);
+    const QString doc = dir.filePath("zeichen.zmr");
+    const ZmrResult r = Zmr({"import", "--xlsx", "--keep-valid", xlsx, doc});
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              "Zeile 3: Titel enthält ein Zeichen, das eine Auftragsdatei nicht speichern kann.\n"
+              "Zeile 4: Titel enthält ein Zeichen, das eine Auftragsdatei nicht speichern kann.\n");
+    EXPECT_EQ(Read(doc), File({{0, "T\xFCr", "Titel", 1, 1, 0, "", 0}}));
+}
+
 // Files that are no workbook, or a broken one, change nothing and say so.
 TEST_F(ZmrXlsx, WhatIsNotAWorkbookIsRefusedWhole) {
     std::string header = "<row r=\"1\">";

@@ -152,6 +152,15 @@ std::string CellText(const QString& text) {
             plain.append(text[i]);
         }
     }
+    // Half of an escaped pair is no character: U+FFFD, which an order cannot hold, rather than
+    // the "?" the conversion would make of it.
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (plain[i].isHighSurrogate() && i + 1 < plain.size() && plain[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (plain[i].isSurrogate()) {
+            plain[i] = QChar::ReplacementCharacter;
+        }
+    }
     return plain.toStdString();
 }
 
