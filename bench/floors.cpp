@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace bench {
 
@@ -87,6 +88,24 @@ class Walker {
         if (static_cast<std::size_t>(end - p) < length) {
             return false;
         }
+        if (sink != nullptr) {
+            const char* const start = sink;
+            for (std::size_t i = 0; i < length; ++i) {
+                if (p[i] < 0x80) {
+                    *sink++ = static_cast<char>(p[i]);
+                } else {
+                    const Utf8Of& u = kTable[p[i] - 0x80];
+                    sink[0] = u.bytes[0];
+                    sink[1] = u.bytes[1];
+                    sink[2] = u.bytes[2];
+                    sink += u.size;
+                }
+            }
+            lastLength = static_cast<std::uint32_t>(sink - start);
+            fold += lastLength;
+            p += length;
+            return true;
+        }
         // Decoded piecewise into a fixed buffer: the least any reader has to do per text.
         const unsigned char* q = p;
         const unsigned char* const stop = p + length;
@@ -110,6 +129,10 @@ class Walker {
         p += length;
         return true;
     }
+
+    // Where Text decodes to, when it keeps the texts; the length of the last one kept.
+    char* sink = nullptr;
+    std::uint32_t lastLength = 0;
 
   private:
     const unsigned char* p;
@@ -158,6 +181,50 @@ std::int64_t WalkRecords(const std::vector<char>& bytes) {
         }
     }
     return fold;
+}
+
+std::int64_t DecodeAndStore(const std::vector<char>& bytes) {
+    // As the table keeps an order: its numbers and where its texts lie, 32 bytes.
+    struct Kept {
+        const char* texts;
+        std::uint32_t lengths[3];
+        std::int32_t effort;
+        std::int32_t employeeOrCost;
+    };
+    static_assert(sizeof(Kept) == 32);
+    Walker walk(bytes);
+    std::int64_t fold = 0;
+    std::int64_t count = 0;
+    if (!walk.Int(count) || count < 0 || static_cast<std::size_t>(count) > bytes.size()) {
+        return -1;
+    }
+    // Fresh memory from the system, written once: what any reader that keeps the orders pays.
+    const std::unique_ptr<Kept[]> kept(new Kept[static_cast<std::size_t>(count)]);
+    const std::unique_ptr<char[]> texts(new char[bytes.size() * 3]);
+    walk.sink = texts.get();
+    for (std::int64_t i = 0; i < count; ++i) {
+        Kept& k = kept[static_cast<std::size_t>(i)];
+        std::int64_t id = 0, effort = 0, employee = 0, cost = 0, status = 0;
+        k.texts = walk.sink;
+        // id, title, cost centre, effort, employee, cost, company, status
+        if (!walk.Int(id) || !walk.Text(fold)) {
+            return -1;
+        }
+        k.lengths[0] = walk.lastLength;
+        if (!walk.Text(fold)) {
+            return -1;
+        }
+        k.lengths[1] = walk.lastLength;
+        if (!walk.Int(effort) || !walk.Int(employee) || !walk.Int(cost) || !walk.Text(fold) ||
+            !walk.Int(status)) {
+            return -1;
+        }
+        k.lengths[2] = walk.lastLength;
+        k.effort = static_cast<std::int32_t>(effort);
+        k.employeeOrCost = static_cast<std::int32_t>(k.lengths[2] != 0 ? cost : employee);
+        fold += id + status;
+    }
+    return count > 0 ? fold + kept[static_cast<std::size_t>(count - 1)].effort : fold;
 }
 
 bool WriteInOneGo(const std::string& path, const std::vector<char>& bytes) {

@@ -15,6 +15,12 @@ std::vector<char> ReadFileBytes(const std::string& path);
 // fields so that the work cannot be left out. -1 when the data ends early.
 std::int64_t WalkRecords(const std::vector<char>& bytes);
 
+// Decodes every record as WalkRecords does and keeps it, as a reader that holds the orders must:
+// the texts in UTF-8 back to back in one block, and per order 32 bytes of its numbers and where
+// its texts lie, both in memory fresh from the system. The same fold; -1 when the data ends
+// early.
+std::int64_t DecodeAndStore(const std::vector<char>& bytes);
+
 // Writes the bytes to path in one go through the same atomic path as a document save (a
 // temporary file beside the target, committed over it). False on failure.
 bool WriteInOneGo(const std::string& path, const std::vector<char>& bytes);

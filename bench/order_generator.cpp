@@ -107,18 +107,20 @@ void Mix(std::uint64_t& hash, const std::string& text) {
 
 }  // namespace
 
-void GenerateOrders(std::int32_t count, std::uint32_t seed, COrderTable& table) {
+void GenerateOrders(std::int32_t count, std::uint32_t seed, COrderTable& table,
+                    std::int32_t stride) {
     std::mt19937 rng(seed);
     // IDs ending in 7 are external; each takes at most its share of the budget.
     const std::int32_t externals = std::max(1, (count + 2) / 10);
     const std::int32_t share = CBudget::kStartingBudget / externals;
-    for (std::int32_t id = 0; id < count; ++id) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t id = i * stride;
         // Mostly short jobs, some long ones.
         const std::int32_t effort =
             std::uniform_int_distribution<int>(1, rng() % 2 == 0 ? 20 : 365)(rng);
         std::string title = Title(rng);
         std::string costCentre = CostCentre(rng);
-        if (id % 10 == 7) {
+        if (i % 10 == 7) {
             const std::int32_t cost = std::min<std::int32_t>(
                 std::uniform_int_distribution<int>(0, share)(rng), CBudget::kMaxDailyRate * effort);
             table.AddExternal(id, std::move(title), std::move(costCentre), effort, Company(rng),

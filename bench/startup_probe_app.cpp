@@ -1,6 +1,8 @@
 // The program's own start-up, ended at the first paint of its main window: the same
 // application object as the program, with an empty document. Given a file, it ends at the
-// first paint of the list's rows instead; with ZELMORA_PROBE_CLOSE set it then closes the
+// first paint of the list's rows instead. With ZELMORA_PROBE_ON_SCREEN set it ends once the
+// screen shows them (or the empty window), as the server's picture has it; with
+// ZELMORA_PROBE_CLOSE set it closes the
 // window as its close button does and prints the seconds from there to the end of the program.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -15,6 +17,7 @@
 
 #include "app/zelmora_app.h"
 #include "bench/first_paint.h"
+#include "bench/quiet_warnings.h"
 
 namespace {
 
@@ -27,13 +30,17 @@ class ProbeApp : public CZelmoraApp {
             return false;
         }
         QWidget* painted = GetMainWnd();
+        bool rows = false;
         if (QCoreApplication::arguments().size() > 1) {
             if (auto* list = GetMainWnd()->findChild<QAbstractItemView*>()) {
                 painted = list->viewport();
+                rows = true;
             }
         }
         if (std::getenv("ZELMORA_PROBE_CLOSE") == nullptr) {
-            bench::ExitAtFirstPaint(painted);
+            // On the screen: text in the band of the first three rows.
+            bench::ExitAtFirstPaint(painted, rows ? 3 * painted->fontMetrics().height() + 12 : 64,
+                                    rows);
             return true;
         }
         QWidget* window = GetMainWnd();
@@ -53,6 +60,7 @@ class ProbeApp : public CZelmoraApp {
 ProbeApp theApp;
 
 int main(int argc, char** argv) {
+    bench::QuietSizeHintWarnings();
     const int code = platform::AfxWinMain(argc, argv);
     if (closeStart) {
         const std::chrono::duration<double> closing =

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "bench/first_paint.h"
+#include "bench/quiet_warnings.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void AddWidgets(QMainWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::QuietSizeHintWarnings();
     QApplication application(argc, argv);
     QMainWindow window;
     if (argc > 1 && std::strcmp(argv[1], "--widgets") == 0) {

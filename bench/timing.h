@@ -15,11 +15,27 @@ inline double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Best of `reps` runs of run(): on a shared machine the fastest run is the one least disturbed
-// by others. setup() runs before each, outside the clock, and teardown() after each, also
-// outside it.
+// The median of several runs of a figure, in seconds, with the fastest and the slowest run:
+// on a shared machine the range tells how far one run can be trusted.
+struct Range {
+    double median = -1;
+    double low = -1;
+    double high = -1;
+    bool Known() const { return median >= 0; }
+};
+
+inline Range RangeOf(std::vector<double> values) {
+    if (values.empty()) {
+        return {};
+    }
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+// `reps` runs of run(). setup() runs before each, outside the clock, and teardown() after
+// each, also outside it.
 template <typename Setup, typename Run, typename Teardown>
-double Best(int reps, Setup setup, Run run, Teardown teardown) {
+Range Runs(int reps, Setup setup, Run run, Teardown teardown) {
     std::vector<double> times;
     for (int i = 0; i < reps; ++i) {
         setup();
@@ -28,12 +44,12 @@ double Best(int reps, Setup setup, Run run, Teardown teardown) {
         times.push_back(SecondsSince(start));
         teardown();
     }
-    return *std::min_element(times.begin(), times.end());
+    return RangeOf(times);
 }
 
 template <typename Run>
-double Best(int reps, Run run) {
-    return Best(
+Range Runs(int reps, Run run) {
+    return Runs(
         reps, [] {}, run, [] {});
 }
 

@@ -2,16 +2,21 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/timing.h"
 #include "document/zelmora_doc.h"
 #include "platform/core/services.h"
+#include "platform/qt/qt_services.h"
 #include "ui/zelmora_view.h"
 
 namespace bench {
@@ -29,6 +34,16 @@ class PaintCounter : public QObject {
         return QObject::eventFilter(watched, event);
     }
 };
+
+// A key as the keyboard sends it: first asked whether a shortcut may take it, then pressed
+// and released, each to the focused widget and on to its parents.
+void PressKey(QWidget* widget, Qt::Key key, const char* text) {
+    for (const QEvent::Type type :
+         {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(widget, &event);
+    }
+}
 
 // The view on a window of its own, as the frame would hold it.
 struct ShownView {
@@ -102,11 +117,12 @@ bool MeasureView(const std::string& zmr, int reps, ViewFigures& f) {
         const auto start = Clock::now();
         shown.view.FillList();
         shown.Paint();
-        f.firstFill = SecondsSince(start);
+        const double once = SecondsSince(start);
+        f.firstFill = {once, once, once};
     }
     // Each fill replaces the rows of the one before, as the delete-completed command's does;
     // the paint that follows belongs to it, since the list must lay out its new rows once.
-    f.fill = Best(reps, [&] {
+    f.fill = Runs(reps, [&] {
         shown.view.FillList();
         shown.Paint();
     });
@@ -115,14 +131,14 @@ bool MeasureView(const std::string& zmr, int reps, ViewFigures& f) {
     }
 
     int lastRow = -1;
-    f.scrollPaint = Best(reps, [&] {
+    f.scrollPaint = Runs(reps, [&] {
         list.scrollToTop();
         shown.Paint();
         list.scrollToBottom();
         shown.Paint();
     });
     std::int32_t found = -1;
-    f.lastRowLookup = Best(reps, [&] {
+    f.lastRowLookup = Runs(reps, [&] {
         lastRow = list.GetItemCount() - 1;
         list.setCurrentIndex(list.Model().index(lastRow, 0));
         list.selectionModel()->select(
@@ -155,13 +171,39 @@ bool MeasureView(const std::string& zmr, int reps, ViewFigures& f) {
     {
         const auto start = Clock::now();
         addRow();
-        f.firstAddRow = SecondsSince(start);
+        const double once = SecondsSince(start);
+        f.firstAddRow = {once, once, once};
     }
-    f.addRow = Best(reps, addRow);
+    f.addRow = Runs(reps, addRow);
+
+    // A question as the delete-completed command asks it, over the full list, answered by its
+    // access key N: from the key to the answer.
+    {
+        platform::QtServices boxes;
+        std::vector<double> answers;
+        for (int i = 0; i < std::max(reps, 5); ++i) {
+            Clock::time_point pressed;
+            QTimer::singleShot(0, [&] {
+                if (QWidget* box = QApplication::activeModalWidget()) {
+                    pressed = Clock::now();
+                    PressKey(box->focusWidget() != nullptr ? box->focusWidget() : box, Qt::Key_N,
+                             "n");
+                }
+            });
+            const int answer = boxes.MessageBox({"Sollen alle erledigten Aufträge gelöscht werden?",
+                                                 "Zelmora", platform::MessageIcon::Warning,
+                                                 platform::MessageButtons::YesNo, nullptr});
+            if (answer != platform::IDNO) {
+                return false;
+            }
+            answers.push_back(SecondsSince(pressed));
+        }
+        f.accessKey = RangeOf(answers);
+    }
 
     // As the delete-completed command does it, on the document as opened (a quarter of the
     // generated orders are done): the purge leaves gaps, and the refill must map around them.
-    f.deleteDone = Best(
+    f.deleteDone = Runs(
         reps,
         [&] {
             document.OnOpenDocument(zmr);
@@ -175,7 +217,7 @@ bool MeasureView(const std::string& zmr, int reps, ViewFigures& f) {
         },
         [] {});
 
-    f.refillAfterNew = Best(
+    f.refillAfterNew = Runs(
         reps,
         [&] {
             document.OnOpenDocument(zmr);

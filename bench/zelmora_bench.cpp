@@ -1,8 +1,8 @@
 // Times a document of 1 000, 100 000 and 1 000 000 orders through open, save, reset, purge and
 // the lowest-free-ID scan, each beside the floor the machine sets for it, and ends with one line
-// of ratios. Warm figures (best of several runs in this process) stand beside fresh-process
-// ones, since a reopen into a warm heap flatters the open. Run it from a Release build:
-// scripts/bench.sh.
+// of ratios. Every figure is the median of its runs with the fastest and the slowest beside it.
+// Warm figures (runs in this process) stand beside fresh-process ones, since a reopen into a
+// warm heap flatters the open. Run it from a Release build: scripts/bench.sh.
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -20,11 +20,13 @@
 #include "bench/child_process.h"
 #include "bench/floors.h"
 #include "bench/order_generator.h"
+#include "bench/quiet_warnings.h"
 #include "bench/spreadsheet_figures.h"
 #include "bench/sqlite_peer.h"
 #include "bench/timing.h"
 #include "bench/view_figures.h"
 #include "document/zelmora_doc.h"
+#include "platform/core/large_blocks.h"
 #include "platform/core/services.h"
 
 namespace {
@@ -36,22 +38,28 @@ struct Options {
     bool smoke = false;
 };
 
+using bench::Range;
+
 // Figures of one size, in seconds (whole operation) unless named otherwise.
 struct Figures {
     std::int32_t orders = 0;
     std::int64_t fileBytes = 0;
-    double read = 0, walk = 0, open = 0, sqlite = 0, save = 0, write = 0;
-    double reset = 0, purge = 0, lowestFree = 0;
-    double addOne = 0;
+    Range read, walk, open, sqlite, save, write;
+    Range reset, purge, lowestFree;
+    Range addOne;
     // Save and the plain write on a file system without sync cost.
-    double saveShm = -1, writeShm = -1;
-    // Fresh processes, medians: read + walk, open, dropping the opened document, open + synced
-    // save, and copying the file with fdatasync.
-    double freshFloor = -1, freshOpen = -1, freshClose = -1, freshResave = -1, freshCopy = -1;
-    // The window started with the file, to its first rows painted (whole process).
-    double windowWithFile = -1, windowFloor = -1;
-    // Closing that window, from the close to the end of the program (median).
-    double windowClose = -1;
+    Range saveShm, writeShm;
+    // Fresh processes: read + decode + store (the open's floor), open, dropping the opened
+    // document; open + synced save (resave), and its floor: read + decode, then the file
+    // copied with fdatasync; the copy alone.
+    Range freshFloor, freshOpen, freshClose, freshResave, resaveFloor, freshCopy;
+    // zmr show, as a table and as JSON, whole processes writing to /dev/null.
+    Range show, showJson;
+    // The window started with the file, to its first rows on the screen (whole process), and
+    // its floor: the fresh floor plus an empty Qt window's start.
+    Range windowWithFile, windowQt;
+    // Closing that window, from the close to the end of the program.
+    Range windowClose;
     double rssPerOrder = -1;
     double rssAfterNewPerOrder = -1;
     double rssListedPerOrder = -1;
@@ -60,12 +68,26 @@ struct Figures {
     bench::SpreadsheetFigures sheet;
 };
 
-// Whole-process start-up to the first paint of the main window, seconds (median of runs).
-struct Startup {
-    double app = -1;
-    double qt = -1;
-    double qtWidgets = -1;  // the minimal window with the program's kinds of widgets
+// A document of a few orders spread over the whole ID range: memory in MB.
+struct Spread {
+    std::int32_t orders = 0;
+    double openMb = -1;    // resident after the open, in a process of its own
+    double showMb = -1;    // zmr show's peak
+    double windowMb = -1;  // the window with the file, peak to its first rows
+    double emptyWindowMb = -1;
 };
+
+// Whole-process start-up to the first paint of the main window (median of runs).
+struct Startup {
+    Range app;
+    Range qt;
+    Range qtWidgets;  // the minimal window with the program's kinds of widgets
+};
+
+// The step between the IDs of `orders` orders spread over every ID a document may hold.
+std::int32_t SpreadStride(std::int32_t orders) {
+    return std::max<std::int32_t>(1, (COrderTable::kMaxOrderId + 1) / orders);
+}
 
 int Reps(std::int32_t orders, bool smoke) {
     if (smoke) {
@@ -79,15 +101,52 @@ bool Fail(const char* what) {
     return false;
 }
 
-void Line(const char* name, double seconds, std::int32_t orders, const std::string& ratios) {
-    std::printf("  %-22s %10.3f ms %9.1f ns/order   %s\n", name, seconds * 1e3,
-                seconds * 1e9 / orders, ratios.c_str());
+// A figure known only as a median.
+Range Median(double seconds) {
+    return {seconds, -1, -1};
 }
 
-std::string Ratio(const char* floor, double value, double base) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%5.2f x %s", value / base, floor);
+// The median with the range of its runs, in ms.
+std::string Ms(const Range& r) {
+    char text[96];
+    if (r.low < 0) {
+        std::snprintf(text, sizeof text, "%9.2f ms (median)", r.median * 1e3);
+    } else if (r.median >= 1.0) {
+        std::snprintf(text, sizeof text, "%9.0f ms (%.0f-%.0f)", r.median * 1e3, r.low * 1e3,
+                      r.high * 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%9.2f ms (%.2f-%.2f)", r.median * 1e3, r.low * 1e3,
+                      r.high * 1e3);
+    }
     return text;
+}
+
+void Line(const char* name, const Range& r, std::int32_t orders, const std::string& ratios) {
+    if (!r.Known()) {
+        return;
+    }
+    std::printf("  %-24s %-30s %8.1f ns/order   %s\n", name, Ms(r).c_str(), r.median * 1e9 / orders,
+                ratios.c_str());
+}
+
+void Single(const char* name, const Range& r, const char* what) {
+    if (r.Known()) {
+        std::printf("  %-24s %-30s %s\n", name, Ms(r).c_str(), what);
+    }
+}
+
+double Over(const Range& value, const Range& base) {
+    return value.Known() && base.median > 0 ? value.median / base.median : -1;
+}
+
+std::string Ratio(const char* floor, const Range& value, const Range& base) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%5.2f x %s", Over(value, base), floor);
+    return text;
+}
+
+Range Sum(const Range& a, const Range& b) {
+    return {a.median + b.median, a.low + b.low, a.high + b.high};
 }
 
 // Child mode: resident bytes per order that opening the file adds to a fresh process.
@@ -101,19 +160,21 @@ int RssChild(const std::string& path) {
     }
     const std::int64_t after = bench::ResidentBytes();
     const std::int32_t orders = doc->m_orderTable.OrderCount();
-    // What a New leaves of the dropped document.
+    // What a New leaves of the dropped document, once its blocks are back with the system.
     doc->OnNewDocument();
+    platform::WaitForReleasedMemory();
     const std::int64_t emptied = bench::ResidentBytes();
-    std::printf("%.1f %.1f\n", orders > 0 ? static_cast<double>(after - before) / orders : 0.0,
-                orders > 0 ? static_cast<double>(emptied - before) / orders : 0.0);
+    std::printf("%.1f %.1f %.1f\n", orders > 0 ? static_cast<double>(after - before) / orders : 0.0,
+                orders > 0 ? static_cast<double>(emptied - before) / orders : 0.0, after / 1e6);
     return 0;
 }
 
-// Child mode: the floor of an open in a fresh process, reading the file and walking it.
-int FloorChild(const std::string& path) {
+// Child mode: the floor of an open in a fresh process, reading the file and decoding it;
+// stored, the decoded orders are kept as the table keeps them.
+int FloorChild(const std::string& path, bool store) {
     const auto start = bench::Clock::now();
     const std::vector<char> bytes = bench::ReadFileBytes(path);
-    const std::int64_t fold = bench::WalkRecords(bytes);
+    const std::int64_t fold = store ? bench::DecodeAndStore(bytes) : bench::WalkRecords(bytes);
     std::printf("%.6f\n", bench::SecondsSince(start));
     return fold < 0 ? 1 : 0;
 }
@@ -170,42 +231,99 @@ int CopySyncChild(const std::string& path, const std::string& target) {
     return synced ? 0 : 1;
 }
 
-double MedianOf(std::vector<double> values);
+// Child mode: the floor of a resave, reading and decoding the file, then writing its bytes to
+// the target and syncing them.
+int ResaveFloorChild(const std::string& path, const std::string& target) {
+    const auto start = bench::Clock::now();
+    const std::vector<char> bytes = bench::ReadFileBytes(path);
+    if (bench::WalkRecords(bytes) < 0) {
+        return 1;
+    }
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        return 1;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            return 1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fdatasync(fd) == 0;
+    ::close(fd);
+    std::printf("%.6f\n", bench::SecondsSince(start));
+    return synced ? 0 : 1;
+}
 
-// The median of runs of each child, taken in turns so that a disturbance hits all alike. The
-// children's own figures (first number of their output) are used, or their whole time.
-std::vector<double> MedianChildren(const std::vector<std::vector<std::string>>& children, int runs,
-                                   const std::vector<std::string>& env = {},
-                                   bool wholeProcess = false,
-                                   std::vector<double>* second = nullptr) {
+// What a child's figure is.
+enum class Timed {
+    Itself,        // the first number it prints
+    Whole,         // fork to exit, its output discarded
+    UntilStamped,  // from its start to the moment it prints (a window probe)
+};
+
+// Runs of each child, taken in turns so that a disturbance hits all alike; second gets the
+// children's second numbers.
+std::vector<Range> ChildRuns(const std::vector<std::vector<std::string>>& children, int runs,
+                             const std::vector<std::string>& env = {}, Timed timed = Timed::Itself,
+                             std::vector<Range>* second = nullptr) {
     std::vector<std::vector<double>> times(children.size());
     std::vector<std::vector<double>> seconds(children.size());
     for (int r = 0; r < runs; ++r) {
         for (std::size_t c = 0; c < children.size(); ++c) {
             const std::vector<std::string> args(children[c].begin() + 1, children[c].end());
-            const bench::ChildResult result = bench::RunChild(children[c][0], args, env);
+            const bench::ChildResult result =
+                bench::RunChild(children[c][0], args, env, timed == Timed::Whole);
             if (result.exitCode != 0) {
                 return {};
             }
             double first = -1, next = -1;
             std::sscanf(result.output.c_str(), "%lf %lf", &first, &next);
-            times[c].push_back(wholeProcess ? result.seconds : first);
+            times[c].push_back(timed == Timed::Whole          ? result.seconds
+                               : timed == Timed::UntilStamped ? first - result.startedAt
+                                                              : first);
             seconds[c].push_back(next);
         }
     }
-    std::vector<double> medians;
+    std::vector<Range> ranges;
     for (std::size_t c = 0; c < children.size(); ++c) {
-        medians.push_back(MedianOf(times[c]));
+        ranges.push_back(bench::RangeOf(times[c]));
         if (second != nullptr) {
-            second->push_back(MedianOf(seconds[c]));
+            second->push_back(bench::RangeOf(seconds[c]));
         }
     }
-    return medians;
+    return ranges;
+}
+
+// The environment of a window started by the benchmark: a scratch home for its settings, and
+// on an X server the probe waits for the screen to show the window.
+std::vector<std::string> WindowEnvironment(const std::string& home) {
+    std::vector<std::string> env = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config"};
+    if (std::getenv("DISPLAY") != nullptr) {
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        env.push_back("ZELMORA_PROBE_ON_SCREEN=1");
+    } else {
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+    }
+    return env;
 }
 
 std::string ProbePath(const char* name) {
     const std::string self = bench::SelfPath();
     return self.substr(0, self.rfind('/') + 1) + name;
+}
+
+// Writes one generated document, for looking at it in the program; spread, its IDs lie evenly
+// over the whole range an ID may take.
+int WriteDocument(const std::string& path, std::int32_t orders, bool spread) {
+    platform::RecordingServices quiet;
+    platform::ScopedServices scoped(quiet);
+    CZelmoraDoc doc;
+    bench::GenerateOrders(orders, kSeed, doc.m_orderTable, spread ? SpreadStride(orders) : 1);
+    return doc.OnSaveDocument(path) ? 0 : 1;
 }
 
 bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Figures& f) {
@@ -232,10 +350,10 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
     }
 
     std::vector<char> bytes;
-    f.read = bench::Best(reps, [&] { bytes = bench::ReadFileBytes(zmr); });
+    f.read = bench::Runs(reps, [&] { bytes = bench::ReadFileBytes(zmr); });
     f.fileBytes = static_cast<std::int64_t>(bytes.size());
     std::int64_t fold = 0;
-    f.walk = bench::Best(reps, [&] { fold = bench::WalkRecords(bytes); });
+    f.walk = bench::Runs(reps, [&] { fold = bench::WalkRecords(bytes); });
     if (fold < 0) {
         return Fail("the walk found the file short");
     }
@@ -243,36 +361,46 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
     // Open into a fresh document, as at start-up with a file; destroying it is not timed.
     std::unique_ptr<CZelmoraDoc> doc;
     bool opened = true;
-    f.open = bench::Best(
+    f.open = bench::Runs(
         reps, [&] { doc = std::make_unique<CZelmoraDoc>(); },
         [&] { opened = opened && doc->OnOpenDocument(zmr); },
         [&] {
             opened = opened && bench::TableChecksum(doc->m_orderTable) == checksum;
             doc.reset();
+            platform::WaitForReleasedMemory();
         });
     if (!opened || !recorder.messages.empty()) {
         return Fail("open did not give back the orders written");
     }
 
     std::vector<OrderData> rows;
-    f.sqlite = bench::Best(
+    f.sqlite = bench::Runs(
         reps, [&] { rows = {}; }, [&] { rows = bench::ReadSqlite(db, orders); }, [] {});
     if (rows.size() != static_cast<std::size_t>(orders)) {
         return Fail("the database did not give back every order");
     }
 
     bool savedOk = true;
-    f.save = bench::Best(reps, [&] { savedOk = savedOk && source->OnSaveDocument(saved); });
-    f.write = bench::Best(reps, [&] { savedOk = savedOk && bench::WriteInOneGo(plain, bytes); });
+    f.save = bench::Runs(reps, [&] { savedOk = savedOk && source->OnSaveDocument(saved); });
+    f.write = bench::Runs(reps, [&] { savedOk = savedOk && bench::WriteInOneGo(plain, bytes); });
     if (!savedOk || bench::ReadFileBytes(saved) != bytes) {
         return Fail("save did not write the same bytes");
     }
-    // The same on a file system without sync cost, where the encoding is all that is left.
+    // The same on a file system without sync cost, where the encoding is all that is left; in
+    // turns, so that a disturbance hits both alike.
     if (::access("/dev/shm", W_OK) == 0) {
         const std::string shm = "/dev/shm/zelmora-bench-" + std::to_string(::getpid());
-        f.saveShm = bench::Best(reps, [&] { savedOk = savedOk && source->OnSaveDocument(shm); });
-        f.writeShm =
-            bench::Best(reps, [&] { savedOk = savedOk && bench::WriteInOneGo(shm, bytes); });
+        std::vector<double> saves, writes;
+        for (int i = 0; i < reps; ++i) {
+            auto start = bench::Clock::now();
+            savedOk = savedOk && source->OnSaveDocument(shm);
+            saves.push_back(bench::SecondsSince(start));
+            start = bench::Clock::now();
+            savedOk = savedOk && bench::WriteInOneGo(shm, bytes);
+            writes.push_back(bench::SecondsSince(start));
+        }
+        f.saveShm = bench::RangeOf(saves);
+        f.writeShm = bench::RangeOf(writes);
         std::remove(shm.c_str());
         if (!savedOk) {
             return Fail("could not save to /dev/shm");
@@ -280,23 +408,36 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
     }
 
     const std::string self = bench::SelfPath();
-    const int freshRuns = options.smoke ? 1 : orders >= 1000000 ? 5 : 7;
-    std::vector<double> drops;
-    const std::vector<double> fresh = MedianChildren({{self, "--floor-child", zmr},
-                                                      {self, "--open-child", zmr},
-                                                      {self, "--resave-child", zmr, saved},
-                                                      {self, "--copy-sync-child", zmr, plain}},
-                                                     freshRuns, {}, false, &drops);
-    if (fresh.size() != 4) {
+    const int freshRuns = options.smoke ? 1 : 5;
+    std::vector<Range> drops;
+    const std::vector<Range> fresh = ChildRuns({{self, "--store-floor-child", zmr},
+                                                {self, "--open-child", zmr},
+                                                {self, "--resave-child", zmr, saved},
+                                                {self, "--resave-floor-child", zmr, plain},
+                                                {self, "--copy-sync-child", zmr, plain}},
+                                               freshRuns, {}, Timed::Itself, &drops);
+    if (fresh.size() != 5) {
         return Fail("a fresh-process run failed");
     }
     f.freshFloor = fresh[0];
     f.freshOpen = fresh[1];
     f.freshClose = drops[1];
     f.freshResave = fresh[2];
-    f.freshCopy = fresh[3];
+    f.resaveFloor = fresh[3];
+    f.freshCopy = fresh[4];
     if (!bench::MeasureSpreadsheets(zmr, dir.toStdString(), freshRuns, f.sheet)) {
         return Fail("an export or import of zmr failed");
+    }
+
+    // zmr show against its own JSON, where the tool is built beside the benchmark.
+    const std::string tool = ProbePath("zmr");
+    if (::access(tool.c_str(), X_OK) == 0) {
+        const std::vector<Range> shows = ChildRuns(
+            {{tool, "show", zmr}, {tool, "show", "--json", zmr}}, freshRuns, {}, Timed::Whole);
+        if (shows.size() == 2) {
+            f.show = shows[0];
+            f.showJson = shows[1];
+        }
     }
 
     // Reset and purge work on an opened document; opening it again is not timed.
@@ -304,27 +445,31 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
         doc = std::make_unique<CZelmoraDoc>();
         doc->OnOpenDocument(zmr);
     };
-    auto DropDoc = [&] { doc.reset(); };
-    f.reset = bench::Best(
+    // Out of the clock, and the memory back before the next run.
+    auto DropDoc = [&] {
+        doc.reset();
+        platform::WaitForReleasedMemory();
+    };
+    f.reset = bench::Runs(
         reps, OpenDoc, [&] { doc->OnNewDocument(); }, DropDoc);
-    f.purge = bench::Best(
+    f.purge = bench::Runs(
         reps, OpenDoc, [&] { doc->m_orderTable.PurgeDone(); }, DropDoc);
 
     std::int32_t lowest = 0;
     const int scans = options.smoke ? 1 : 5;
-    f.lowestFree = bench::Best(reps,
-                               [&] {
-                                   for (int i = 0; i < scans; ++i) {
-                                       lowest += source->m_orderTable.LowestFreeId();
-                                   }
-                               }) /
-                   scans;
+    f.lowestFree = bench::Runs(reps, [&] {
+        for (int i = 0; i < scans; ++i) {
+            lowest += source->m_orderTable.LowestFreeId();
+        }
+    });
+    f.lowestFree = {f.lowestFree.median / scans, f.lowestFree.low / scans,
+                    f.lowestFree.high / scans};
     if (lowest != orders * scans * reps) {
         return Fail("the lowest free ID of a full table is not its size");
     }
 
     // Adding one order to a full table just opened, as the new-order command does.
-    f.addOne = bench::Best(
+    f.addOne = bench::Runs(
         reps, OpenDoc,
         [&] {
             const std::int32_t id = doc->m_orderTable.LowestFreeId();
@@ -333,7 +478,7 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
         DropDoc);
 
     const bench::ChildResult rss = bench::RunChild(bench::SelfPath(), {"--rss-child", zmr});
-    if (rss.exitCode == 0 &&
+    if (rss.exitCode != 0 ||
         std::sscanf(rss.output.c_str(), "%lf %lf", &f.rssPerOrder, &f.rssAfterNewPerOrder) != 2) {
         f.rssPerOrder = f.rssAfterNewPerOrder = -1;
     }
@@ -345,24 +490,24 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
         const bench::ChildResult listed = bench::RunChild(
             bench::SelfPath(), {"--view-rss-child", zmr}, {"QT_QPA_PLATFORM=offscreen"});
         double opened = -1;
-        if (listed.exitCode == 0 &&
+        if (listed.exitCode != 0 ||
             std::sscanf(listed.output.c_str(), "%lf %lf", &opened, &f.rssListedPerOrder) != 2) {
             f.rssListedPerOrder = -1;
         }
-        // The window started with the file to its first rows painted, beside the fresh floor.
+        // The window started with the file to its first rows on the screen, beside an empty
+        // Qt window's start (the floor is that and the fresh read + decode + store).
         const std::string home = dir.toStdString();
-        const std::vector<double> window = MedianChildren(
-            {{ProbePath("zelmora_startup_app"), zmr}, {self, "--floor-child", zmr}}, freshRuns,
-            {"QT_QPA_PLATFORM=offscreen", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config"},
-            true);
+        const std::vector<Range> window =
+            ChildRuns({{ProbePath("zelmora_startup_app"), zmr}, {ProbePath("zelmora_startup_qt")}},
+                      freshRuns, WindowEnvironment(home), Timed::UntilStamped);
         if (window.size() == 2) {
             f.windowWithFile = window[0];
-            f.windowFloor = window[1];
+            f.windowQt = window[1];
         }
-        const std::vector<double> closing =
-            MedianChildren({{ProbePath("zelmora_startup_app"), zmr}}, freshRuns,
-                           {"QT_QPA_PLATFORM=offscreen", "HOME=" + home,
-                            "XDG_CONFIG_HOME=" + home + "/config", "ZELMORA_PROBE_CLOSE=1"});
+        std::vector<std::string> closeEnv = WindowEnvironment(home);
+        closeEnv.push_back("ZELMORA_PROBE_CLOSE=1");
+        const std::vector<Range> closing =
+            ChildRuns({{ProbePath("zelmora_startup_app"), zmr}}, freshRuns, closeEnv);
         if (closing.size() == 1) {
             f.windowClose = closing[0];
         }
@@ -370,111 +515,147 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
     return true;
 }
 
-double MedianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
+// A document of `orders` orders spread evenly over the whole ID range: what it takes to open,
+// to show and to list.
+bool RunSpread(std::int32_t orders, const QString& dir, Spread& s) {
+    s.orders = orders;
+    const std::string zmr = dir.toStdString() + "/spread-" + std::to_string(orders) + ".zmr";
+    if (WriteDocument(zmr, orders, true) != 0) {
+        return Fail("could not write the spread document");
+    }
+    double perOrder = -1, afterNew = -1;
+    const bench::ChildResult rss = bench::RunChild(bench::SelfPath(), {"--rss-child", zmr});
+    if (rss.exitCode == 0) {
+        std::sscanf(rss.output.c_str(), "%lf %lf %lf", &perOrder, &afterNew, &s.openMb);
+    }
+    const std::string tool = ProbePath("zmr");
+    if (::access(tool.c_str(), X_OK) == 0) {
+        const bench::ChildResult shown = bench::RunChild(tool, {"show", zmr}, {}, true, true);
+        if (shown.exitCode == 0) {
+            s.showMb = static_cast<double>(shown.peakKb) * 1024 / 1e6;
+        }
+    }
+    if (bench::ViewAvailable()) {
+        const std::vector<std::string> env = WindowEnvironment(dir.toStdString());
+        const bench::ChildResult window =
+            bench::RunChild(ProbePath("zelmora_startup_app"), {zmr}, env, true, true);
+        const bench::ChildResult empty =
+            bench::RunChild(ProbePath("zelmora_startup_app"), {}, env, true, true);
+        if (window.exitCode == 0 && empty.exitCode == 0) {
+            s.windowMb = static_cast<double>(window.peakKb) * 1024 / 1e6;
+            s.emptyWindowMb = static_cast<double>(empty.peakKb) * 1024 / 1e6;
+        }
+    }
+    return true;
 }
 
-// Both probes run in turns, so that a disturbance of the machine hits both alike.
+// The probes run in turns, so that a disturbance of the machine hits all alike.
 Startup MeasureStartup(const QString& dir, int runs, const std::string& platform) {
     Startup result;
-    const std::string folder = bench::SelfPath().substr(0, bench::SelfPath().rfind('/') + 1);
-    const std::string app = folder + "zelmora_startup_app";
-    const std::string qt = folder + "zelmora_startup_qt";
+    const std::string app = ProbePath("zelmora_startup_app");
+    const std::string qt = ProbePath("zelmora_startup_qt");
     // The program keeps its recent files in the settings: those of a scratch home.
     const std::string home = dir.toStdString();
-    const std::vector<std::string> env = {"QT_QPA_PLATFORM=" + platform, "HOME=" + home,
-                                          "XDG_CONFIG_HOME=" + home + "/config"};
-    std::vector<double> appTimes;
-    std::vector<double> qtTimes;
-    std::vector<double> widgetTimes;
-    for (int i = 0; i < runs; ++i) {
-        const bench::ChildResult a = bench::RunChild(app, {}, env);
-        const bench::ChildResult q = bench::RunChild(qt, {}, env);
-        const bench::ChildResult w = bench::RunChild(qt, {"--widgets"}, env);
-        if (a.exitCode != 0 || q.exitCode != 0 || w.exitCode != 0) {
-            return Startup{};
-        }
-        appTimes.push_back(a.seconds);
-        qtTimes.push_back(q.seconds);
-        widgetTimes.push_back(w.seconds);
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=" + platform, "HOME=" + home,
+                                    "XDG_CONFIG_HOME=" + home + "/config"};
+    if (platform == "xcb") {
+        env.push_back("ZELMORA_PROBE_ON_SCREEN=1");
     }
-    result.app = MedianOf(appTimes);
-    result.qt = MedianOf(qtTimes);
-    result.qtWidgets = MedianOf(widgetTimes);
+    const std::vector<Range> ranges =
+        ChildRuns({{app}, {qt}, {qt, "--widgets"}}, runs, env, Timed::UntilStamped);
+    if (ranges.size() == 3) {
+        result.app = ranges[0];
+        result.qt = ranges[1];
+        result.qtWidgets = ranges[2];
+    }
     return result;
 }
 
 void Print(const Figures& f) {
     const std::int32_t n = f.orders;
-    std::printf("\n%d orders, file %.1f MB (%.1f bytes/order)\n", n, f.fileBytes / 1e6,
-                static_cast<double>(f.fileBytes) / n);
+    std::printf("\n%d orders, file %.1f MB (%.1f bytes/order); median (fastest-slowest)\n", n,
+                f.fileBytes / 1e6, static_cast<double>(f.fileBytes) / n);
     Line("read file (floor)", f.read, n, "");
     Line("walk records (floor)", f.walk, n, Ratio("read", f.walk, f.read));
     Line("open document", f.open, n,
          Ratio("walk", f.open, f.walk) + "  " + Ratio("sqlite", f.open, f.sqlite));
-    Line("fresh: read+walk", f.freshFloor, n, "(floor, fresh process)");
-    Line("fresh: open", f.freshOpen, n, Ratio("read+walk", f.freshOpen, f.freshFloor));
+    Line("fresh: read+decode+store", f.freshFloor, n, "(floor, fresh process)");
+    Line("fresh: open", f.freshOpen, n, Ratio("read+decode+store", f.freshOpen, f.freshFloor));
     Line("fresh: drop document", f.freshClose, n, Ratio("open", f.freshClose, f.freshOpen));
-    Line("fresh: copy+fdatasync", f.freshCopy, n, "(floor, fresh process)");
-    Line("fresh: open+save", f.freshResave, n, Ratio("copy", f.freshResave, f.freshCopy));
+    Line("fresh: copy+fdatasync", f.freshCopy, n, "(fresh process)");
+    Line("fresh: read+decode+copy", f.resaveFloor, n, "(floor: read, decode, copy, fdatasync)");
+    Line("fresh: open+save", f.freshResave, n,
+         Ratio("read+decode+copy", f.freshResave, f.resaveFloor) + "  " +
+             Ratio("copy", f.freshResave, f.freshCopy));
     Line("sqlite read (peer)", f.sqlite, n, Ratio("walk", f.sqlite, f.walk));
     Line("write in one go (floor)", f.write, n, "");
     Line("save document", f.save, n, Ratio("write", f.save, f.write));
-    if (f.saveShm >= 0) {
-        Line("write, /dev/shm", f.writeShm, n, "");
-        Line("save, /dev/shm", f.saveShm, n, Ratio("write", f.saveShm, f.writeShm));
-    }
+    Line("write, /dev/shm", f.writeShm, n, "");
+    Line("save, /dev/shm", f.saveShm, n, Ratio("write", f.saveShm, f.writeShm));
+    Line("zmr show --json", f.showJson, n, "(whole process, to /dev/null)");
+    Line("zmr show", f.show, n, Ratio("json", f.show, f.showJson));
     const bench::SpreadsheetFigures& x = f.sheet;
-    Line("zmr export, CSV", x.csvExport, n, "(from the opened table)");
-    Line("zmr export, .xlsx", x.xlsxExport, n, Ratio("CSV", x.xlsxExport, x.csvExport));
-    Line("zmr import, CSV", x.csvImport, n, "(from the bytes in memory)");
-    Line("zmr import, .xlsx", x.xlsxImport, n, Ratio("CSV", x.xlsxImport, x.csvImport));
-    std::printf("  %-22s %10.1f MB CSV, %.1f MB .xlsx\n", "exported files", x.csvBytes / 1e6,
+    Line("zmr export, CSV", Median(x.csvExport), n, "(from the opened table)");
+    Line("zmr export, .xlsx", Median(x.xlsxExport), n,
+         Ratio("CSV", Median(x.xlsxExport), Median(x.csvExport)));
+    Line("zmr import, CSV", Median(x.csvImport), n, "(from the bytes in memory)");
+    Line("zmr import, .xlsx", Median(x.xlsxImport), n,
+         Ratio("CSV", Median(x.xlsxImport), Median(x.csvImport)));
+    std::printf("  %-24s %10.1f MB CSV, %.1f MB .xlsx\n", "exported files", x.csvBytes / 1e6,
                 x.xlsxBytes / 1e6);
-    std::printf("  %-22s %10.1f B/order CSV, %.1f B/order .xlsx\n", "peak memory, export",
+    std::printf("  %-24s %10.1f B/order CSV, %.1f B/order .xlsx\n", "peak memory, export",
                 x.csvExportPeak, x.xlsxExportPeak);
-    std::printf("  %-22s %10.1f B/order CSV, %.1f B/order .xlsx\n", "peak memory, import",
+    std::printf("  %-24s %10.1f B/order CSV, %.1f B/order .xlsx\n", "peak memory, import",
                 x.csvImportPeak, x.xlsxImportPeak);
     Line("table reset (New)", f.reset, n, Ratio("open", f.reset, f.open));
     Line("purge done", f.purge, n, Ratio("open", f.purge, f.open));
     Line("lowest free id, full", f.lowestFree, n, Ratio("walk", f.lowestFree, f.walk));
-    std::printf("  %-22s %10.3f ms\n", "add one order", f.addOne * 1e3);
-    if (f.view.fill >= 0) {
-        Line("first fill of the list", f.view.firstFill, n,
-             Ratio("open", f.view.firstFill, f.open));
-        Line("fill list (refill)", f.view.fill, n, Ratio("open", f.view.fill, f.open));
-        Line("refill after New", f.view.refillAfterNew, n,
-             Ratio("open", f.view.refillAfterNew, f.open));
-        std::printf("  %-22s %10.3f ms   (paint at the top, then at the bottom)\n",
-                    "scroll top to bottom", f.view.scrollPaint * 1e3);
-        std::printf("  %-22s %10.3f ms   (select it, paint, find and read its order)\n", "last row",
-                    f.view.lastRowLookup * 1e3);
-        std::printf("  %-22s %10.3f ms   (the first after the fill)\n", "add one order, listed",
-                    f.view.firstAddRow * 1e3);
-        std::printf("  %-22s %10.3f ms   (to the table and at the top of the list, painted)\n",
-                    "add one more, listed", f.view.addRow * 1e3);
-        Line("delete completed", f.view.deleteDone, n,
-             Ratio("open", f.view.deleteDone, f.open) + "  (purge, refill, paint)");
-    }
-    if (f.windowWithFile >= 0) {
+    Single("add one order", f.addOne, "(to the table alone)");
+    Line("first fill of the list", f.view.firstFill, n, Ratio("open", f.view.firstFill, f.open));
+    Line("fill list (refill)", f.view.fill, n, Ratio("open", f.view.fill, f.open));
+    Line("refill after New", f.view.refillAfterNew, n,
+         Ratio("open", f.view.refillAfterNew, f.open));
+    Single("scroll top to bottom", f.view.scrollPaint, "(paint at the top, then at the bottom)");
+    Single("last row", f.view.lastRowLookup, "(select it, paint, find and read its order)");
+    Single("add one order, listed", f.view.firstAddRow, "(the first after the fill)");
+    Single("add one more, listed", f.view.addRow, "(to the table and at the top, painted)");
+    Line("delete completed", f.view.deleteDone, n,
+         Ratio("open", f.view.deleteDone, f.open) + "  (purge, refill, paint)");
+    Single("question, access key", f.view.accessKey, "(from the key N to the answer)");
+    const char* where = std::getenv("DISPLAY") != nullptr ? "X server, on the screen" : "offscreen";
+    if (f.windowWithFile.Known()) {
+        const Range floor = Sum(f.freshFloor, f.windowQt);
+        Single("empty Qt window", f.windowQt,
+               (std::string("(whole process, ") + where + ")").c_str());
         Line("window with file", f.windowWithFile, n,
-             Ratio("read+walk", f.windowWithFile, f.windowFloor) +
-                 "  (whole processes, to the first rows painted)");
+             Ratio("read+decode+store + Qt window", f.windowWithFile, floor) +
+                 "  (whole process, to the first rows, " + where + ")");
     }
-    if (f.windowClose >= 0) {
-        std::printf("  %-22s %10.3f ms   (from the close to the end of the program)\n",
-                    "close window with file", f.windowClose * 1e3);
-    }
+    Single("close window with file", f.windowClose, "(from the close to the end of the program)");
     if (f.rssPerOrder >= 0) {
-        std::printf("  %-22s %10.1f B/order\n", "resident, open", f.rssPerOrder);
+        std::printf("  %-24s %10.1f B/order\n", "resident, open", f.rssPerOrder);
     }
     if (f.rssAfterNewPerOrder >= 0) {
-        std::printf("  %-22s %10.1f B/order   (what New leaves of the opened document)\n",
+        std::printf("  %-24s %10.1f B/order   (what New leaves of the opened document)\n",
                     "resident, after New", f.rssAfterNewPerOrder);
     }
     if (f.rssListedPerOrder >= 0) {
-        std::printf("  %-22s %10.1f B/order\n", "resident, open+listed", f.rssListedPerOrder);
+        std::printf("  %-24s %10.1f B/order\n", "resident, open+listed", f.rssListedPerOrder);
+    }
+}
+
+void PrintSpread(const Spread& s) {
+    std::printf("\n%d orders spread over the whole ID range:\n", s.orders);
+    if (s.openMb >= 0) {
+        std::printf("  %-24s %10.1f MB   (resident after the open, whole process)\n", "open",
+                    s.openMb);
+    }
+    if (s.showMb >= 0) {
+        std::printf("  %-24s %10.1f MB   (peak resident)\n", "zmr show", s.showMb);
+    }
+    if (s.windowMb >= 0) {
+        std::printf("  %-24s %10.1f MB   (peak resident, to the first rows; empty: %.1f MB)\n",
+                    "window with file", s.windowMb, s.emptyWindowMb);
     }
 }
 
@@ -490,12 +671,13 @@ void PrintLinearity(const std::vector<Figures>& all) {
         return;
     }
     const Figures& from = all[base];
-    using Get = double (*)(const Figures&);
+    using Get = Range (*)(const Figures&);
     const std::pair<const char*, Get> perOrder[] = {
         {"open", [](const Figures& f) { return f.open; }},
         {"fresh-open", [](const Figures& f) { return f.freshOpen; }},
         {"resave", [](const Figures& f) { return f.freshResave; }},
         {"save", [](const Figures& f) { return f.save; }},
+        {"show", [](const Figures& f) { return f.show; }},
         {"new", [](const Figures& f) { return f.reset; }},
         {"purge", [](const Figures& f) { return f.purge; }},
         {"first-fill", [](const Figures& f) { return f.view.firstFill; }},
@@ -509,21 +691,23 @@ void PrintLinearity(const std::vector<Figures>& all) {
         {"first-add", [](const Figures& f) { return f.view.firstAddRow; }},
         {"scroll", [](const Figures& f) { return f.view.scrollPaint; }},
         {"last-row", [](const Figures& f) { return f.view.lastRowLookup; }},
+        {"access-key", [](const Figures& f) { return f.view.accessKey; }},
     };
     for (std::size_t i = base + 1; i < all.size(); ++i) {
         const Figures& to = all[i];
         std::printf("\nper-order time at %d against %d orders (1.0 = linear):\n ", to.orders,
                     from.orders);
         for (const auto& [name, get] : perOrder) {
-            if (get(from) > 0 && get(to) >= 0) {
-                std::printf(" %s=%.2f", name, (get(to) / to.orders) / (get(from) / from.orders));
+            if (get(from).median > 0 && get(to).Known()) {
+                std::printf(" %s=%.2f", name,
+                            (get(to).median / to.orders) / (get(from).median / from.orders));
             }
         }
         std::printf("\nsingle-order time at %d against %d orders (1.0 = independent):\n ",
                     to.orders, from.orders);
         for (const auto& [name, get] : single) {
-            if (get(from) > 0 && get(to) >= 0) {
-                std::printf(" %s=%.2f", name, get(to) / get(from));
+            if (get(from).median > 0 && get(to).Known()) {
+                std::printf(" %s=%.2f", name, get(to).median / get(from).median);
             }
         }
         std::printf("\n");
@@ -531,14 +715,14 @@ void PrintLinearity(const std::vector<Figures>& all) {
 }
 
 void PrintStartup(const Startup& s, const char* platform) {
-    if (s.app < 0) {
+    if (!s.app.Known()) {
         return;
     }
-    std::printf("\nstart-up to the first paint, whole process, median, %s:\n", platform);
-    std::printf("  %-22s %10.1f ms\n", "minimal Qt window", s.qt * 1e3);
-    std::printf("  %-22s %10.1f ms   %s\n", "Qt, the same widgets", s.qtWidgets * 1e3,
+    std::printf("\nstart-up to the first paint, empty document, whole process, %s:\n", platform);
+    std::printf("  %-24s %-30s\n", "minimal Qt window", Ms(s.qt).c_str());
+    std::printf("  %-24s %-30s %s\n", "Qt, the same widgets", Ms(s.qtWidgets).c_str(),
                 Ratio("Qt", s.qtWidgets, s.qt).c_str());
-    std::printf("  %-22s %10.1f ms   %s   %s\n", "Zelmora, empty", s.app * 1e3,
+    std::printf("  %-24s %-30s %s   %s\n", "Zelmora, empty", Ms(s.app).c_str(),
                 Ratio("Qt", s.app, s.qt).c_str(),
                 Ratio("Qt with the same widgets", s.app, s.qtWidgets).c_str());
 }
@@ -553,37 +737,39 @@ std::string Figure(const char* name, double value, const char* format) {
     return text;
 }
 
-void PrintRatios(const Figures& f, const Startup& s, const Startup& x) {
+void PrintRatios(const Figures& f, const Spread& spread, const Startup& s, const Startup& x) {
     std::string line = "RATIOS";
-    line += Figure("open/walk", f.open / f.walk, " %s=%.2f");
+    line += Figure("open/walk", Over(f.open, f.walk), " %s=%.2f");
+    line += Figure("fresh-open/floor", Over(f.freshOpen, f.freshFloor), " %s=%.2f");
     line +=
-        Figure("fresh-open/floor", f.freshOpen < 0 ? -1 : f.freshOpen / f.freshFloor, " %s=%.2f");
-    line += Figure("window/floor", f.windowWithFile < 0 ? -1 : f.windowWithFile / f.windowFloor,
+        Figure("window/floor", Over(f.windowWithFile, Sum(f.freshFloor, f.windowQt)), " %s=%.2f");
+    line += Figure("resave/floor", Over(f.freshResave, f.resaveFloor), " %s=%.2f");
+    line += Figure("show/json", Over(f.show, f.showJson), " %s=%.2f");
+    line += Figure("open/sqlite", Over(f.open, f.sqlite), " %s=%.2f");
+    line += Figure("save/write", Over(f.save, f.write), " %s=%.2f");
+    line += Figure("shm-save/write", Over(f.saveShm, f.writeShm), " %s=%.2f");
+    line += Figure("fill/open", Over(f.view.fill, f.open), " %s=%.2f");
+    line += Figure("first-fill/open", Over(f.view.firstFill, f.open), " %s=%.2f");
+    line += Figure("first-add", f.view.firstAddRow.median * 1e3, " %s=%.2fms");
+    line += Figure("add-one", f.view.addRow.median * 1e3, " %s=%.2fms");
+    line += Figure("access-key", f.view.accessKey.median * 1e3, " %s=%.2fms");
+    line += Figure("new", f.reset.median * 1e3, " %s=%.1fms");
+    line += Figure("delete-done", f.view.deleteDone.median * 1e3, " %s=%.1fms");
+    line += Figure("drop", f.freshClose.median * 1e3, " %s=%.1fms");
+    line += Figure("close", f.windowClose.median * 1e3, " %s=%.1fms");
+    line += Figure("xlsx-export/csv", Over(Median(f.sheet.xlsxExport), Median(f.sheet.csvExport)),
                    " %s=%.2f");
-    line += Figure("resave/copy", f.freshResave < 0 ? -1 : f.freshResave / f.freshCopy, " %s=%.2f");
-    line += Figure("open/sqlite", f.open / f.sqlite, " %s=%.2f");
-    line += Figure("save/write", f.save / f.write, " %s=%.2f");
-    line += Figure("shm-save/write", f.saveShm < 0 ? -1 : f.saveShm / f.writeShm, " %s=%.2f");
-    line += Figure("fill/open", f.view.fill < 0 ? -1 : f.view.fill / f.open, " %s=%.2f");
-    line += Figure("first-fill/open", f.view.firstFill < 0 ? -1 : f.view.firstFill / f.open,
+    line += Figure("xlsx-import/csv", Over(Median(f.sheet.xlsxImport), Median(f.sheet.csvImport)),
                    " %s=%.2f");
-    line +=
-        Figure("first-add", f.view.firstAddRow < 0 ? -1 : f.view.firstAddRow * 1e3, " %s=%.2fms");
-    line += Figure("add-one", f.view.addRow < 0 ? -1 : f.view.addRow * 1e3, " %s=%.2fms");
-    line += Figure("new", f.reset * 1e3, " %s=%.1fms");
-    line +=
-        Figure("delete-done", f.view.deleteDone < 0 ? -1 : f.view.deleteDone * 1e3, " %s=%.1fms");
-    line += Figure("drop", f.freshClose < 0 ? -1 : f.freshClose * 1e3, " %s=%.1fms");
-    line += Figure("close", f.windowClose < 0 ? -1 : f.windowClose * 1e3, " %s=%.1fms");
-    line += Figure("xlsx-export/csv", f.sheet.xlsxExport / f.sheet.csvExport, " %s=%.2f");
-    line += Figure("xlsx-import/csv", f.sheet.xlsxImport / f.sheet.csvImport, " %s=%.2f");
     line += Figure("rss-after-new/order", f.rssAfterNewPerOrder, " %s=%.1fB");
     line += Figure("rss/order", f.rssPerOrder, " %s=%.0fB");
     line += Figure("rss+list/order", f.rssListedPerOrder, " %s=%.0fB");
-    line += Figure("startup", s.app < 0 ? -1 : s.app / s.qt, " %s=%.2f");
-    line += Figure("startup-x", x.app < 0 ? -1 : x.app / x.qt, " %s=%.2f");
-    line += Figure("startup/widgets", s.app < 0 ? -1 : s.app / s.qtWidgets, " %s=%.2f");
-    line += Figure("startup-x/widgets", x.app < 0 ? -1 : x.app / x.qtWidgets, " %s=%.2f");
+    line += Figure("spread-open", spread.openMb, " %s=%.1fMB");
+    line += Figure("spread-window", spread.windowMb, " %s=%.1fMB");
+    line += Figure("startup", Over(s.app, s.qt), " %s=%.2f");
+    line += Figure("startup-x", Over(x.app, x.qt), " %s=%.2f");
+    line += Figure("startup/widgets", Over(s.app, s.qtWidgets), " %s=%.2f");
+    line += Figure("startup-x/widgets", Over(x.app, x.qtWidgets), " %s=%.2f");
     std::printf("\n%s\n", line.c_str());
 }
 
@@ -611,16 +797,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 }  // namespace
 
-// Writes one generated document, for looking at it in the program.
-int WriteDocument(const std::string& path, std::int32_t orders) {
-    platform::RecordingServices quiet;
-    platform::ScopedServices scoped(quiet);
-    CZelmoraDoc doc;
-    bench::GenerateOrders(orders, kSeed, doc.m_orderTable);
-    return doc.OnSaveDocument(path) ? 0 : 1;
-}
-
 int main(int argc, char** argv) {
+    bench::QuietSizeHintWarnings();
     if (argc == 3 && std::strcmp(argv[1], "--rss-child") == 0) {
         return RssChild(argv[2]);
     }
@@ -628,13 +806,19 @@ int main(int argc, char** argv) {
         return bench::SpreadsheetChild(argc, argv);
     }
     if (argc == 3 && std::strcmp(argv[1], "--floor-child") == 0) {
-        return FloorChild(argv[2]);
+        return FloorChild(argv[2], false);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--store-floor-child") == 0) {
+        return FloorChild(argv[2], true);
     }
     if (argc == 3 && std::strcmp(argv[1], "--open-child") == 0) {
         return OpenChild(argv[2]);
     }
     if (argc == 4 && std::strcmp(argv[1], "--resave-child") == 0) {
         return ResaveChild(argv[2], argv[3]);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--resave-floor-child") == 0) {
+        return ResaveFloorChild(argv[2], argv[3]);
     }
     if (argc == 4 && std::strcmp(argv[1], "--copy-sync-child") == 0) {
         return CopySyncChild(argv[2], argv[3]);
@@ -643,14 +827,17 @@ int main(int argc, char** argv) {
         const bench::WindowSystem windowSystem;
         return bench::ViewRssChild(argv[2]);
     }
-    if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
-        return WriteDocument(argv[2], static_cast<std::int32_t>(std::atol(argv[3])));
+    if (argc == 4 &&
+        (std::strcmp(argv[1], "--write") == 0 || std::strcmp(argv[1], "--write-spread") == 0)) {
+        const auto orders = static_cast<std::int32_t>(std::atol(argv[3]));
+        return orders > 0 ? WriteDocument(argv[2], orders, argv[1][7] == '-') : 2;
     }
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: zelmora_bench [--smoke | --sizes N,N,...]\n"
-                     "       zelmora_bench --write FILE.zmr ORDERS\n");
+                     "       zelmora_bench --write FILE.zmr ORDERS\n"
+                     "       zelmora_bench --write-spread FILE.zmr ORDERS\n");
         return 2;
     }
     QTemporaryDir dir;
@@ -674,6 +861,12 @@ int main(int argc, char** argv) {
         all.push_back(f);
     }
     PrintLinearity(all);
+    // A few orders with their IDs spread over the whole range, one in every page of slots.
+    Spread spread;
+    if (!RunSpread(256, dir.path(), spread)) {
+        return 1;
+    }
+    PrintSpread(spread);
     Startup startup;
     Startup onX;
     if (bench::ViewAvailable()) {
@@ -685,6 +878,6 @@ int main(int argc, char** argv) {
             PrintStartup(onX, "X server");
         }
     }
-    PrintRatios(all.back(), startup, onX);
+    PrintRatios(all.back(), spread, startup, onX);
     return 0;
 }

@@ -22,15 +22,13 @@ std::uint32_t TextLength(std::string_view text) {
 
 COrderTable::Page COrderTable::Page::Make() {
     Page page;
-    page.block = platform::AllocateLargeBlock(sizeof(Record) * kPageSize);
-    std::uninitialized_value_construct_n(page.Records(), kPageSize);
-    page.states = std::make_unique<std::uint8_t[]>(kPageSize);
+    // Every state 0: every slot free.
+    page.block = platform::AllocateLargeBlock(kBlockSize);
     return page;
 }
 
 void COrderTable::Page::reset() {
     block.reset();
-    states.reset();
     orders = 0;
     textBytes = 0;
 }
@@ -210,7 +208,7 @@ void COrderTable::Place(std::int32_t id, Kind kind, std::string_view title,
         --page.orders;
         --orderCount;
     }
-    page[at] = record;
+    page.Store(at, record);
     page.States()[at] = SlotState(kind, StatusAssigned);
     page.textBytes += TextBytes(record);
     ++page.orders;

@@ -64,7 +64,10 @@ class COrderTable {
     void ForEachOrderAscending(Visit&& visit) const;
     template <typename Visit>
     void ForEachOrderDescending(Visit&& visit) const;
-    // The same by descending ID as views into the table, valid during the visit only.
+    // The same by ascending or descending ID as views into the table, valid during the visit
+    // only.
+    template <typename Visit>
+    void ForEachOrderViewAscending(Visit&& visit) const;
     template <typename Visit>
     void ForEachOrderViewDescending(Visit&& visit) const;
     // Only the orders added as external, by descending ID, as views: the others' records are
@@ -122,17 +125,26 @@ class COrderTable {
         const Record& operator[](std::int32_t i) const {
             return reinterpret_cast<const Record*>(block.get())[i];
         }
-        std::uint8_t* States() { return states.get(); }
-        const std::uint8_t* States() const { return states.get(); }
+        // A free slot's record is never read; storing an order makes it.
+        void Store(std::int32_t i, const Record& record) {
+            std::construct_at(Records() + i, record);
+        }
+        std::uint8_t* States() { return reinterpret_cast<std::uint8_t*>(block.get()) + kStatesAt; }
+        const std::uint8_t* States() const {
+            return reinterpret_cast<const std::uint8_t*>(block.get()) + kStatesAt;
+        }
 
         // Orders in the page and the bytes of their texts.
         std::int32_t orders = 0;
         std::size_t textBytes = 0;
 
       private:
+        // The records, then the states, in one zero-filled block: the parts that no order
+        // touches take no memory.
+        static constexpr std::size_t kStatesAt = sizeof(Record) * kPageSize;
+        static constexpr std::size_t kBlockSize = kStatesAt + kPageSize;
         Record* Records() { return reinterpret_cast<Record*>(block.get()); }
         platform::LargeBlock block;
-        std::unique_ptr<std::uint8_t[]> states;
     };
 
     // Every occupied slot as visit(id, record, state); the descending walk takes the slots
@@ -251,6 +263,13 @@ void COrderTable::ForEachOrderDescending(Visit&& visit) const {
     ForEachRecordDescending([&](std::int32_t id, const Record& record, std::uint8_t state) {
         CopyOut(ViewOf(id, record, state), KindOf(state), data, true);
         visit(static_cast<const OrderData&>(data));
+    });
+}
+
+template <typename Visit>
+void COrderTable::ForEachOrderViewAscending(Visit&& visit) const {
+    ForEachRecordAscending([&](std::int32_t id, const Record& record, std::uint8_t state) {
+        visit(static_cast<const OrderView&>(ViewOf(id, record, state)));
     });
 }
 

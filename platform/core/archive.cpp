@@ -17,6 +17,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kFileBufferSize = 1024 * 1024;
 
 // Bytes of the length prefix of a text: one below 255, FF + 2 bytes below 0xFFFE, else
 // FF FF FF + 4 bytes.
@@ -55,20 +56,62 @@ void CArchiveException::SetContext(const std::string& context) {
 }
 
 CArchive::CArchive(QIODevice& device, Mode mode) : device(device), mode(mode) {
+    // A file is written in larger pieces, each in the background while the next one is
+    // encoded; other devices (a buffer in memory, a pipe) take the bytes as they come.
+    if (mode == store && qobject_cast<QFileDevice*>(&device) != nullptr) {
+        buffer.resize(kFileBufferSize);
+        spare.resize(kFileBufferSize);
+        writer = std::make_unique<BackgroundWriter>(device);
+        return;
+    }
     buffer.resize(kBufferSize);
 }
 
+CArchive::~CArchive() = default;
+
+static CArchiveException ShortWrite() {
+    return CArchiveException(CArchiveException::writeFailed,
+                             "Die Daten konnten nicht vollständig geschrieben werden "
+                             "(Datenträger voll oder nicht beschreibbar).");
+}
+
+void CArchive::FinishPending() {
+    if (pending) {
+        pending = false;
+        if (!writer->Wait()) {
+            throw ShortWrite();
+        }
+    }
+}
+
+void CArchive::PassOn() {
+    if (!writer) {
+        Flush();
+        return;
+    }
+    FinishPending();
+    if (pos == 0) {
+        return;
+    }
+    buffer.swap(spare);
+    writer->Start(spare.data(), pos);
+    pending = true;
+    pos = 0;
+}
+
 void CArchive::Flush() {
-    if (mode != store || pos == 0) {
+    if (mode != store) {
+        return;
+    }
+    FinishPending();
+    if (pos == 0) {
         return;
     }
     const qint64 written = device.write(buffer.data(), static_cast<qint64>(pos));
     // A short count without an error flag is what a full disk looks like; treat it as failure.
     if (written != static_cast<qint64>(pos)) {
         pos = 0;
-        throw CArchiveException(CArchiveException::writeFailed,
-                                "Die Daten konnten nicht vollständig geschrieben werden "
-                                "(Datenträger voll oder nicht beschreibbar).");
+        throw ShortWrite();
     }
     pos = 0;
 }
@@ -76,7 +119,7 @@ void CArchive::Flush() {
 void CArchive::WriteBytes(const char* data, std::size_t size) {
     while (size > 0) {
         if (pos == buffer.size()) {
-            Flush();
+            PassOn();
         }
         const std::size_t n = std::min(size, buffer.size() - pos);
         std::memcpy(buffer.data() + pos, data, n);
@@ -87,6 +130,18 @@ void CArchive::WriteBytes(const char* data, std::size_t size) {
 }
 
 void CArchive::Fill() {
+    if (aheadPos < ahead.size()) {
+        const auto n = std::min(static_cast<std::size_t>(ahead.size() - aheadPos), buffer.size());
+        std::memcpy(buffer.data(), ahead.constData() + aheadPos, n);
+        aheadPos += static_cast<qsizetype>(n);
+        if (aheadPos == ahead.size()) {
+            ahead = QByteArray();
+            aheadPos = 0;
+        }
+        pos = 0;
+        end = n;
+        return;
+    }
     const qint64 n = device.read(buffer.data(), static_cast<qint64>(buffer.size()));
     if (n < 0) {
         throw CArchiveException(CArchiveException::readFailed,
@@ -216,11 +271,12 @@ void CArchive::RequireAvailable(std::uint64_t bytes) const {
     // what is left, so there the text is read in bounded pieces and fails at the real end.
     const bool sized = qobject_cast<const QFileDevice*>(&device) != nullptr ||
                        qobject_cast<const QBuffer*>(&device) != nullptr;
-    if (!sized || device.isSequential() || bytes <= end - pos) {
+    const auto buffered = (end - pos) + static_cast<std::uint64_t>(ahead.size() - aheadPos);
+    if (!sized || device.isSequential() || bytes <= buffered) {
         return;
     }
     const qint64 onDevice = device.size() - device.pos();
-    if (onDevice < 0 || bytes > (end - pos) + static_cast<std::uint64_t>(onDevice)) {
+    if (onDevice < 0 || bytes > buffered + static_cast<std::uint64_t>(onDevice)) {
         throw CArchiveException(CArchiveException::endOfFile, "Die Datei endet vorzeitig.");
     }
 }

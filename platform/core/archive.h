@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QByteArray>
 #include <bit>
+
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/archive_writer.h"
 #include "platform/core/cp1252.h"
 
 class QIODevice;
@@ -48,7 +52,8 @@ class CArchive {
     enum Mode { store, load };
 
     CArchive(QIODevice& device, Mode mode);
-    ~CArchive() = default;
+    // Waits for a write still under way.
+    ~CArchive();
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
 
@@ -97,6 +102,10 @@ class CArchive {
     // position less these is how far the reading has come.
     std::size_t BufferedUnread() const { return end - pos; }
 
+    // Load: bytes that come before those still on the device, read ahead of the open (the
+    // device stands where they end).
+    void ReadAhead(QByteArray bytes) { ahead = std::move(bytes); }
+
     // A record of fields whose size has a bound written with one check for room, as a save of a
     // million orders wants: Room(bytes) flushes when fewer than that many bytes are free and
     // gives where the next byte goes (nullptr when the buffer could never hold them); the Put
@@ -107,7 +116,7 @@ class CArchive {
             if (bytes + kEncodeSlack > buffer.size()) {
                 return nullptr;
             }
-            Flush();
+            PassOn();
         }
         return buffer.data() + pos;
     }
@@ -146,6 +155,12 @@ class CArchive {
     void ReadBytes(char* data, std::size_t size);
 
   private:
+    // Store: hands the full buffer on, to the background writer where there is one (and goes
+    // on in the spare buffer), else to the device at once; raises writeFailed as Flush does,
+    // for this write or the one before.
+    void PassOn();
+    // Store: waits for the background write under way; raises writeFailed if it fell short.
+    void FinishPending();
     CArchive& WriteInt32(std::int32_t value);
     void Fill();
     std::uint8_t ReadByte();
@@ -163,6 +178,13 @@ class CArchive {
     std::size_t pos = 0;  // load: next byte to hand out; store: bytes buffered
     std::size_t end = 0;  // load: bytes in the buffer
     std::string scratch;  // store: the code-page form of the text being written
+    // Load: the bytes read ahead, and how many of them are in the buffer or gone.
+    QByteArray ahead;
+    qsizetype aheadPos = 0;
+    // Store on a file: the buffer being written in the background while the other one fills.
+    std::vector<char> spare;
+    std::unique_ptr<BackgroundWriter> writer;
+    bool pending = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <string>
 
 #include "platform/core/command_target.h"
@@ -52,7 +54,8 @@ class CDocument : public CCmdTarget {
 
     // Reading and writing against any device, for the commands above and for tests with
     // failing devices. False with a German reason on failure; nothing is reported.
-    bool ReadFrom(QIODevice& device, std::string& reason);
+    // ahead: the device's first bytes, read ahead of the open; the device stands after them.
+    bool ReadFrom(QIODevice& device, std::string& reason, QByteArray ahead = {});
     bool WriteTo(QIODevice& device, std::string& reason);
 
     bool IsModified() const { return modified; }

@@ -1,45 +1,140 @@
 #include "platform/core/large_blocks.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#if defined(__linux__)
 #include <sys/mman.h>
-#endif
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-constexpr std::size_t kLargePage = 2 * 1024 * 1024;
+// From this size on a block is a mapping of its own: the system hands out its pages zeroed
+// as they are first written, and takes all of them back when it is freed. Smaller blocks come
+// from the heap.
+constexpr std::size_t kMappedFrom = 64 * 1024;
+
+// From this size on a freed block is given back on a thread of its own: unmapping the small
+// pages of ten million orders (some 190 000 of them) takes the kernel a tenth of a second or
+// two, which New and closing the window need not wait for.
+constexpr std::size_t kReleasedLaterFrom = 1024 * 1024;
+
+// One thread, started by the first large block freed, that unmaps what it is handed. It is
+// never destroyed (a block may be freed by another static's destructor at exit, and the
+// process's end takes the thread with it). A forked child has no such thread: there the
+// mutex may have been held at the fork, so a child never touches it and unmaps at once.
+class Releaser {
+  public:
+    Releaser() = default;
+    Releaser(const Releaser&) = delete;
+    Releaser& operator=(const Releaser&) = delete;
+
+    void Release(void* block, std::size_t size) {
+        const pid_t self = ::getpid();
+        const pid_t started = owner.load(std::memory_order_acquire);
+        if (started == 0 || started == self) {
+            const std::lock_guard lock(mutex);
+            if (owner.load(std::memory_order_relaxed) == 0) {
+                thread = std::thread([this] { Run(); });
+                owner.store(self, std::memory_order_release);
+            }
+            if (owner.load(std::memory_order_relaxed) == self) {
+                queue.emplace_back(block, size);
+                changed.notify_all();
+                return;
+            }
+        }
+        ::munmap(block, size);
+    }
+
+    void WaitIdle() {
+        if (owner.load(std::memory_order_acquire) != ::getpid()) {
+            return;
+        }
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return queue.empty() && inFlight.empty(); });
+    }
+
+  private:
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return !queue.empty(); });
+            // A member, not a local: what is being unmapped stays reachable from here, so a
+            // child forked meanwhile does not see it as lost memory.
+            inFlight.swap(queue);
+            lock.unlock();
+            for (const auto& [block, size] : inFlight) {
+                ::munmap(block, size);
+            }
+            lock.lock();
+            inFlight.clear();
+            changed.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<void*, std::size_t>> queue;
+    std::vector<std::pair<void*, std::size_t>> inFlight;
+    std::atomic<pid_t> owner{0};
+    std::thread thread;
+};
+
+Releaser& TheReleaser() {
+    // Built in place and never destroyed, for the reasons above.
+    alignas(Releaser) static unsigned char storage[sizeof(Releaser)];
+    static Releaser* const releaser = ::new (static_cast<void*>(storage)) Releaser();
+    return *releaser;
+}
 
 }  // namespace
 
 void FreeLargeBlock::operator()(char* block) const {
-    std::free(block);
+    if (mapped == 0) {
+        std::free(block);
+    } else if (mapped >= kReleasedLaterFrom) {
+        TheReleaser().Release(block, mapped);
+    } else {
+        ::munmap(block, mapped);
+    }
+}
+
+void WaitForReleasedMemory() {
+    TheReleaser().WaitIdle();
 }
 
 LargeBlock AllocateLargeBlock(std::size_t size) {
-    void* block = nullptr;
-    if (size >= kLargePage) {
-        const std::size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
-        block = std::aligned_alloc(kLargePage, rounded);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        if (block != nullptr) {
-            // Only advice: where large pages are off, the block is ordinary memory.
-            ::madvise(block, rounded, MADV_HUGEPAGE);
+    if (size < kMappedFrom) {
+        void* block = std::calloc(size == 0 ? 1 : size, 1);
+        if (block == nullptr) {
+            throw std::bad_alloc();
         }
-#endif
-    } else {
-        block = std::malloc(size == 0 ? 1 : size);
+        return LargeBlock(static_cast<char*>(block));
     }
-    if (block == nullptr) {
+    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
         throw std::bad_alloc();
     }
-    return LargeBlock(static_cast<char*>(block));
+#if defined(MADV_NOHUGEPAGE)
+    // Small pages only, measured: a large page makes one order in a page of slots cost 2 MB,
+    // and with ten million orders on a busy machine the kernel's search for free large pages
+    // made the open two to three times slower than with small pages; at a million they gained
+    // nothing against the noise. Said here so that a system that hands out large pages on its
+    // own does not either.
+    ::madvise(block, size, MADV_NOHUGEPAGE);
+#endif
+    return LargeBlock(static_cast<char*>(block), FreeLargeBlock{size});
 }
 
 void ReleaseFreedMemory() {

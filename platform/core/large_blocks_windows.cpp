@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 namespace platform {
@@ -27,10 +28,14 @@ LargeBlock AllocateLargeBlock(std::size_t size) {
     if (block == nullptr) {
         throw std::bad_alloc();
     }
+    // Zero-filled, as on every system; here it commits the whole block.
+    std::memset(block, 0, size == 0 ? 1 : size);
     return LargeBlock(static_cast<char*>(block));
 }
 
-// The heap gives large freed blocks back to the system by itself.
+// The heap gives large freed blocks back to the system by itself, at once.
 void ReleaseFreedMemory() {}
+
+void WaitForReleasedMemory() {}
 
 }  // namespace platform

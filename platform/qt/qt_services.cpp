@@ -13,6 +13,7 @@
 #include "platform/core/document.h"
 #include "platform/core/qt_text.h"
 #include "platform/qt/main_window.h"
+#include "platform/qt/message_box_keys.h"
 
 namespace platform {
 
@@ -124,6 +125,7 @@ int QtServices::MessageBox(const MessageBoxRequest& request) {
     }
     // Last: a change of icon or text lays the box out anew.
     KeepCaptionInView(box, ToQt(caption));
+    AnswerAccessKeysAtOnce(box);
     box.exec();
     const auto* clicked = box.clickedButton();
     if (clicked == nullptr) {

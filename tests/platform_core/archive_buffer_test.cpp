@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryFile>
 
 #include <string>
 #include <vector>
@@ -66,7 +68,7 @@ TEST(ArchiveBuffer, PrefixFollowsTheCodePageLengthNotTheUtf8One) {
 
 TEST(ArchiveBuffer, TextsAcrossManyBufferFillsComeBackInOrder) {
     // Lengths chosen so that texts end at many positions relative to the reading buffer (64 KiB)
-    // and the writing one (256 KiB), each filled several times.
+    // and the writing one, each filled several times.
     std::vector<std::string> texts;
     std::size_t expectedSize = 0;
     for (std::size_t i = 0; i < 12000; ++i) {
@@ -78,6 +80,92 @@ TEST(ArchiveBuffer, TextsAcrossManyBufferFillsComeBackInOrder) {
     const QByteArray bytes = Stored(texts);
     EXPECT_EQ(static_cast<std::size_t>(bytes.size()), expectedSize);
     EXPECT_EQ(Loaded(bytes, texts.size()), texts);
+}
+
+// On a file the buffers are written in the background while the next one fills: the bytes are
+// the same as in memory, in order, and a write that falls short still fails the store.
+TEST(ArchiveBuffer, AFileTakesTheSameBytesAndAShortWriteFails) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 20000; ++i) {
+        texts.push_back(Repeat("Prüfung €", i % 61) + std::string(i % 5, 'y'));
+    }
+    std::size_t reached = 0;
+    const auto store = [&](QIODevice& device) {
+        CArchive ar(device, CArchive::store);
+        for (reached = 0; reached < texts.size(); ++reached) {
+            ar << static_cast<std::int32_t>(reached) << texts[reached];
+        }
+        ar.Flush();
+    };
+    QBuffer memory;
+    memory.open(QIODevice::WriteOnly);
+    store(memory);
+    ASSERT_GT(memory.data().size(), 4 * 1024 * 1024);
+
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    store(file);
+    file.close();
+    ASSERT_TRUE(file.open());
+    EXPECT_TRUE(file.readAll() == memory.data());
+
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    try {
+        store(full);
+        ADD_FAILURE() << "a store on a full device succeeded";
+    } catch (const platform::CArchiveException& e) {
+        EXPECT_EQ(e.GetCause(), platform::CArchiveException::writeFailed);
+        // Within a buffer or two of the first write, not only at the end.
+        EXPECT_LT(reached, texts.size() / 2);
+    }
+}
+
+// The bytes read ahead of an open come first, then the device from where they end, wherever
+// the seam falls; a length that claims more than both hold still fails at once.
+TEST(ArchiveBuffer, BytesReadAheadComeFirst) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        texts.push_back(Repeat("Grüße ", i % 40) + std::to_string(i));
+    }
+    // Longer than a buffer: its length is checked against what is left, the bytes read ahead
+    // among it.
+    texts.push_back(Repeat("ß", 300000));
+    const QByteArray bytes = Stored(texts);
+    const auto seam = static_cast<qsizetype>(bytes.size());
+    for (const qsizetype n : {qsizetype{1}, qsizetype{7}, qsizetype{65535}, qsizetype{65536},
+                              qsizetype{65537}, qsizetype{200001}, seam - 1, seam}) {
+        SCOPED_TRACE(n);
+        QBuffer device;
+        device.setData(bytes);
+        device.open(QIODevice::ReadOnly);
+        device.seek(n);
+        CArchive ar(device, CArchive::load);
+        ar.ReadAhead(bytes.left(n));
+        std::vector<std::string> read(texts.size());
+        for (auto& text : read) {
+            ar >> text;
+        }
+        EXPECT_EQ(read, texts);
+    }
+    // FF FF FF and a length of 16 MiB, with a few bytes behind it.
+    const QByteArray lying = QByteArray::fromHex("FFFFFFFFFFFF0000000100") + QByteArray(100, 'x');
+    QBuffer device;
+    device.setData(lying);
+    device.open(QIODevice::ReadOnly);
+    device.seek(3);
+    CArchive ar(device, CArchive::load);
+    ar.ReadAhead(lying.left(3));
+    std::string text;
+    try {
+        ar >> text;
+        ADD_FAILURE() << "a length beyond the end was read";
+    } catch (const platform::CArchiveException& e) {
+        EXPECT_EQ(e.GetCause(), platform::CArchiveException::endOfFile);
+        EXPECT_TRUE(text.empty());
+    }
 }
 
 TEST(ArchiveBuffer, DecodingAppendsToWhatIsThere) {

@@ -127,8 +127,7 @@ TEST(QtMessageBoxKeys, AccessKeysAnswerJaAndNein) {
         testsupport::ModalAnswerer answer;
         answer.Then([&](QWidget* window) {
             QTest::keyClick(window, c.key, c.modifiers);
-            // A button answers its key with an animated click.
-            QTest::qWait(300);
+            // At once: no click animation holds the answer back.
             stillOpen = window->isVisible();
             if (stillOpen) {
                 QTest::keyClick(window, Qt::Key_Return);

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
 #include "tools/zmr/command_line.h"
+
+#include "model/order_table.h"
 #include "tools/zmr/csv_text.h"
+#include "tools/zmr/order_report.h"
+#include "tools/zmr/output.h"
 #include "tools/zmr/terminal_text.h"
 #include "tools/zmr/text_forms.h"
 #include "tools/zmr/zmr_services.h"
@@ -260,6 +267,56 @@ TEST(ZmrCommandLine, DoubleDashEndsOptions) {
     ASSERT_TRUE(parsed.invocation);
     EXPECT_FALSE(parsed.invocation->json);
     EXPECT_EQ(parsed.invocation->files, std::vector<std::string>{"--json"});
+}
+
+// The table's cells are what the general path makes of each text (escapes, then the cut), and
+// the next column starts where its heading does, whichever texts take the quick way.
+TEST(ZmrText, TableCellsMatchTheGeneralPathAndLineUp) {
+    const std::string forty(40, 'a');
+    const std::vector<std::string> texts = {
+        "",
+        "Dach",
+        forty,                                   // exactly the width: stays
+        forty + "b",                             // one more: cut
+        std::string(38, 'x') + "ää",             // the width in letters, more in bytes
+        std::string(38, 'x') + "äöü",            // cut before a two-byte letter
+        std::string(37, 'x') + "Tür€",           // a character beyond U+02FF near the cut
+        "a\tb\x01c\x7F" + std::string(40, 'd'),  // controls inside the first eight bytes
+        "\xC2\xA0Rand\xCB\xBF",                  // U+00A0 and U+02FF stand as they are
+        "Ende\xC2\x85",                          // U+0085, a control
+        "e\u0301" + std::string(40, 'e'),        // a combining mark takes no column
+        "日本語" + std::string(40, 'j'),         // wide
+        "\u202Egpj.zmr",                         // a bidirectional control
+        std::string(20, 'z') + "\xC3",           // a byte that starts nothing whole
+        std::string(50, 'z') + "\xC3\xA4\xC3",
+    };
+    for (const std::string& text : texts) {
+        COrderTable table;
+        table.AddInternal(1, text, "KST", 5, 3);
+        std::FILE* stream = std::tmpfile();
+        ASSERT_NE(stream, nullptr);
+        {
+            zmr::BufferedWriter out(stream);
+            zmr::WriteTable(table, out);
+            ASSERT_TRUE(out.Flush());
+        }
+        std::rewind(stream);
+        std::string shown;
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stream)) > 0;) {
+            shown.append(chunk, n);
+        }
+        std::fclose(stream);
+        const std::string heading = shown.substr(0, shown.find('\n'));
+        const std::string row = shown.substr(
+            heading.size() + 1, shown.find('\n', heading.size() + 1) - heading.size() - 1);
+        const std::string cell = zmr::FitToWidth(zmr::OneLine(text), 40);
+        // The ID stands right-aligned under its heading.
+        EXPECT_EQ(row.substr(0, 4 + cell.size()), " 1  " + cell) << text;
+        EXPECT_EQ(zmr::DisplayWidth(row.substr(0, row.find("KST"))),
+                  zmr::DisplayWidth(heading.substr(0, heading.find("Kostenstelle"))))
+            << text;
+    }
 }
 
 }  // namespace

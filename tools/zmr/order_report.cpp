@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "model/order_status.h"
 #include "platform/core/number_text.h"
 #include "tools/zmr/csv_text.h"
 #include "tools/zmr/terminal_text.h"
@@ -20,35 +26,135 @@ constexpr std::array<bool, kColumns> kRight = {true, false, false, true, true, t
 // A very long text would otherwise widen its column for every row; it is cut to this width.
 constexpr std::size_t kMaxColumnWidth = 40;
 
-std::string Cell(std::string_view text) {
-    return FitToWidth(OneLine(text), kMaxColumnWidth);
+// A text that its cell shows as it stands or cut at the width without an escape: printable
+// ASCII and the Latin letters up to U+02FF, one column each (none of them is a control, a mark
+// or wide). Most texts are such; counting them is all there is to do. Every other text goes the
+// long way.
+struct PlainText {
+    bool plain = false;
+    std::size_t width = 0;  // in columns, when plain
+    std::size_t cutAt = 0;  // the bytes of the first kMaxColumnWidth - 1 columns, when wider
+};
+
+// Eight bytes that are all printable ASCII (0x20..0x7E).
+bool AllPrintableAscii(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const std::uint64_t belowSpace = (w - kOnes * 0x20) & ~w;
+    const std::uint64_t del = w ^ (kOnes * 0x7F);
+    const std::uint64_t isDel = (del - kOnes) & ~del;
+    return ((w | belowSpace | isDel) & kHigh) == 0;
 }
 
-std::array<std::string, kColumns> Cells(const OrderData& data) {
-    return {platform::DecimalText(data.id),
-            Cell(data.title),
-            Cell(data.costCentre),
-            platform::DecimalText(data.effort),
-            platform::DecimalText(data.employeeId),
-            platform::DecimalText(data.cost),
-            Cell(data.company),
-            StatusText(data.status)};
+PlainText ScanPlain(std::string_view text) {
+    PlainText result;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t width = 0;
+    std::size_t i = 0;
+    while (i < size) {
+        if (width + 8 < kMaxColumnWidth && size - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (AllPrintableAscii(word)) {
+                i += 8;
+                width += 8;
+                continue;
+            }
+        }
+        if (width == kMaxColumnWidth - 1) {
+            result.cutAt = i;
+        }
+        const unsigned char lead = p[i];
+        if (lead >= 0x20 && lead < 0x7F) {
+            ++i;
+        } else if (i + 1 < size && (p[i + 1] & 0xC0) == 0x80 &&
+                   ((lead == 0xC2 && p[i + 1] >= 0xA0) || (lead >= 0xC3 && lead <= 0xCB))) {
+            i += 2;
+        } else {
+            return result;
+        }
+        ++width;
+    }
+    result.plain = true;
+    result.width = width;
+    return result;
 }
 
-void WriteRow(const std::array<std::string, kColumns>& cells,
-              const std::array<std::size_t, kColumns>& widths, BufferedWriter& out) {
+// The cells of one row as shown, with their columns; the texts stay valid until the next Fill
+// or until the record they were filled from changes.
+class RowCells {
+  public:
+    void Fill(const OrderView& data) {
+        Number(0, data.id);
+        Text(1, data.title);
+        Text(2, data.costCentre);
+        Number(3, data.effort);
+        Number(4, data.employeeId);
+        Number(5, data.cost);
+        Text(6, data.company);
+        if (IsValidStatus(data.status)) {
+            Shown(7, StatusName(data.status));
+        } else {
+            Number(7, data.status);
+        }
+    }
+    void FillHeadings() {
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            Shown(c, kHeadings[c]);
+        }
+    }
+    std::array<std::string_view, kColumns> text;
+    std::array<std::size_t, kColumns> width{};
+
+  private:
+    void Number(std::size_t c, std::int32_t value) {
+        char* const start = digits[c].data();
+        const auto end = std::to_chars(start, start + digits[c].size(), value).ptr;
+        text[c] = std::string_view(start, static_cast<std::size_t>(end - start));
+        width[c] = text[c].size();
+    }
+    void Text(std::size_t c, std::string_view value) {
+        const PlainText scan = ScanPlain(value);
+        if (scan.plain && scan.width <= kMaxColumnWidth) {
+            text[c] = value;
+            width[c] = scan.width;
+            return;
+        }
+        if (scan.plain) {
+            // What FitToWidth makes of it: the columns before the last, then the ellipsis.
+            store[c].assign(value.substr(0, scan.cutAt)).append("…");
+            width[c] = kMaxColumnWidth;
+        } else {
+            store[c] = FitToWidth(OneLine(value), kMaxColumnWidth);
+            width[c] = DisplayWidth(store[c]);
+        }
+        text[c] = store[c];
+    }
+    // A text shown as it stands.
+    void Shown(std::size_t c, std::string_view value) {
+        text[c] = value;
+        const PlainText scan = ScanPlain(value);
+        width[c] = scan.plain ? scan.width : DisplayWidth(value);
+    }
+    std::array<std::string, kColumns> store;
+    std::array<std::array<char, 12>, kColumns> digits{};
+};
+
+void WriteRow(const RowCells& cells, const std::array<std::size_t, kColumns>& widths,
+              BufferedWriter& out) {
     std::string& line = out.Buffer();
     for (std::size_t c = 0; c < kColumns; ++c) {
-        const std::size_t width = DisplayWidth(cells[c]);
+        const std::size_t width = cells.width[c];
         const std::size_t pad = width < widths[c] ? widths[c] - width : 0;
         if (c > 0) {
             line.append(2, ' ');
         }
         if (kRight[c]) {
             line.append(pad, ' ');
-            line.append(cells[c]);
+            line.append(cells.text[c]);
         } else {
-            line.append(cells[c]);
+            line.append(cells.text[c]);
             if (c + 1 < kColumns) {
                 line.append(pad, ' ');
             }
@@ -64,22 +170,24 @@ const std::array<const char*, 8> kCsvHeadings = {
     "ID", "Titel", "Kostenstelle", "Aufwand", "Bearbeiter ID", "Kosten", "Firmenname", "Status"};
 
 void WriteTable(const COrderTable& table, BufferedWriter& out) {
-    std::array<std::size_t, kColumns> widths{};
-    for (std::size_t c = 0; c < kColumns; ++c) {
-        widths[c] = DisplayWidth(kHeadings[c]);
-    }
+    RowCells cells;
+    cells.FillHeadings();
+    std::array<std::size_t, kColumns> widths = cells.width;
     std::size_t count = 0;
-    table.ForEachOrderAscending([&](const OrderData& data) {
-        const auto cells = Cells(data);
+    // Views into the table: the texts are not copied, in either pass.
+    table.ForEachOrderViewAscending([&](const OrderView& data) {
+        cells.Fill(data);
         for (std::size_t c = 0; c < kColumns; ++c) {
-            widths[c] = std::max(widths[c], DisplayWidth(cells[c]));
+            widths[c] = std::max(widths[c], cells.width[c]);
         }
         ++count;
     });
-    std::array<std::string, kColumns> headings;
-    std::copy(kHeadings.begin(), kHeadings.end(), headings.begin());
-    WriteRow(headings, widths, out);
-    table.ForEachOrderAscending([&](const OrderData& data) { WriteRow(Cells(data), widths, out); });
+    cells.FillHeadings();
+    WriteRow(cells, widths, out);
+    table.ForEachOrderViewAscending([&](const OrderView& data) {
+        cells.Fill(data);
+        WriteRow(cells, widths, out);
+    });
     out << '\n'
         << (count == 1 ? std::string("1 Auftrag") : std::to_string(count) + " Aufträge")
         << ", verbleibendes Budget " << table.RemainingBudget() << '\n';

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/order_table.h"
+#include "platform/core/large_blocks.h"
+#include "platform/core/services.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#endif
+
+namespace {
+
+// Resident bytes of this process, or -1 where the system does not tell.
+std::int64_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t size = 0;
+    std::int64_t resident = -1;
+    if (!(statm >> size >> resident)) {
+        return -1;
+    }
+    return resident * 4096;
+}
+
+// A document's memory follows its orders, not the spread of their IDs: 256 orders, one in
+// every page of slots over the whole ID range, once took half a gigabyte.
+TEST(OrderTableMemory, OrdersSpreadOverTheIdRangeTakeLittle) {
+    platform::RecordingServices services;
+    platform::ScopedServices scope{services};
+    const std::int64_t before = ResidentBytes();
+    if (before < 0) {
+        GTEST_SKIP() << "no resident size on this system";
+    }
+    constexpr std::int32_t kOrders = 256;
+    constexpr std::int32_t kStride = (COrderTable::kMaxOrderId + 1) / kOrders;
+    // In the middle of each page, the last ID of the range as the last.
+    std::vector<std::int32_t> ids;
+    for (std::int32_t i = 0; i < kOrders; ++i) {
+        ids.push_back(i * kStride + kStride / 2);
+    }
+    ids.back() = COrderTable::kMaxOrderId;
+    COrderTable table;
+    for (const std::int32_t id : ids) {
+        table.AddInternal(id, "Fenster im Büro " + std::to_string(id), "Technik", 3, 7);
+    }
+    EXPECT_LT(ResidentBytes() - before, std::int64_t{32} << 20);
+
+    // Every order reads back, and the slots around them are free.
+    EXPECT_EQ(table.OrderCount(), kOrders);
+    std::vector<std::int32_t> seen;
+    table.ForEachOrderAscending([&](const OrderData& data) {
+        seen.push_back(data.id);
+        EXPECT_EQ(data.title, "Fenster im Büro " + std::to_string(data.id));
+        EXPECT_EQ(data.employeeId, 7);
+    });
+    EXPECT_EQ(seen, ids);
+    EXPECT_TRUE(table.IsFree(ids[1] - 1));
+    EXPECT_TRUE(table.IsFree(ids[1] + 1));
+    EXPECT_EQ(table.LowestFreeId(), 0);
+}
+
+// A dropped table's blocks go back to the system (on a thread of their own, so the wait).
+TEST(OrderTableMemory, ADroppedTableGivesItsMemoryBack) {
+    platform::RecordingServices services;
+    platform::ScopedServices scope{services};
+    const std::int64_t before = ResidentBytes();
+    if (before < 0) {
+        GTEST_SKIP() << "no resident size on this system";
+    }
+    auto table = std::make_unique<COrderTable>();
+    for (std::int32_t id = 0; id < 300000; ++id) {
+        table->AddInternal(id, "Heizung im dritten Stock prüfen", "Technik", 2, 9);
+    }
+    const std::int64_t grown = ResidentBytes() - before;
+    EXPECT_GT(grown, std::int64_t{16} << 20);
+    table.reset();
+    platform::WaitForReleasedMemory();
+    EXPECT_LT(ResidentBytes() - before, grown / 4);
+}
+
+#ifndef _WIN32
+// The process forks (the fault tests, a crash report): a child made while the parent's blocks
+// are being given back must free blocks of its own and end at once, whatever the giving-back
+// thread held at the fork.
+TEST(OrderTableMemory, AChildForkedWhileBlocksAreGivenBackFreesItsOwnAndEnds) {
+    for (int round = 0; round < 20; ++round) {
+        std::vector<platform::LargeBlock> blocks;
+        for (int i = 0; i < 16; ++i) {
+            blocks.push_back(platform::AllocateLargeBlock(std::size_t{2} << 20));
+            blocks.back()[0] = 1;
+        }
+        blocks.clear();  // handed to the thread, which may be at work now
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            for (int i = 0; i < 4; ++i) {
+                platform::LargeBlock own = platform::AllocateLargeBlock(std::size_t{2} << 20);
+                own[0] = 1;
+            }
+            platform::WaitForReleasedMemory();
+            std::exit(0);  // with the exit handlers (and the leak check) a user's child runs
+        }
+        int status = -1;
+        pid_t ended = 0;
+        for (int waited = 0; waited < 1000 && ended == 0; ++waited) {
+            ended = ::waitpid(child, &status, WNOHANG);
+            if (ended == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        if (ended == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "the child hung in round " << round;
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "round " << round;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+    }
+    platform::WaitForReleasedMemory();
+}
+#endif
+
+}  // namespace
