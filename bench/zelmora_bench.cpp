@@ -799,6 +799,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 int main(int argc, char** argv) {
     bench::QuietSizeHintWarnings();
+    // As the window does: the bench starts its children with posix_spawn, never a bare fork.
+    platform::GiveBackLargeBlocksLater();
     if (argc == 3 && std::strcmp(argv[1], "--rss-child") == 0) {
         return RssChild(argv[2]);
     }

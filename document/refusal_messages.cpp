@@ -1,6 +1,5 @@
 #include "document/refusal_messages.h"
 
-#include "model/order_table.h"
 #include "platform/core/number_text.h"
 
 std::string OrderIdList(const std::vector<std::int32_t>& ids, std::size_t shown) {
@@ -49,7 +48,7 @@ std::string LostOnReopenQuestion(const std::vector<std::int32_t>& lost) {
 }
 
 int FirstBudgetMessageOnly::MessageBox(const platform::MessageBoxRequest& request) {
-    if (request.text == COrderTable::kBudgetMessage) {
+    if (request.kind == platform::MessageKind::BudgetRefusal) {
         if (shown) {
             return platform::DefaultAnswer(request.buttons);
         }

@@ -240,7 +240,7 @@ bool COrderTable::AddExternal(std::int32_t id, std::string_view title, std::stri
     if (!budget.Charge(cost, effort)) {
         platform::Services().MessageBox({kBudgetMessage, kBudgetCaption,
                                          platform::MessageIcon::Error, platform::MessageButtons::Ok,
-                                         nullptr});
+                                         nullptr, platform::MessageKind::BudgetRefusal});
         return false;
     }
     Place(id, Kind::External, title, costCentre, company, effort, cost);

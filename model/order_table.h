@@ -99,6 +99,7 @@ class COrderTable {
     }
     static constexpr Kind KindOf(std::uint8_t state) { return static_cast<Kind>(state >> 6); }
     static constexpr std::int32_t StatusOf(std::uint8_t state) { return state & 0x3F; }
+    static_assert(kStatusCount <= 0x40, "a state must fit in the six low bits of a slot state");
 
     // One order's values; its three texts lie back to back in the arena, from texts on.
     struct Record {

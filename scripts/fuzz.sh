@@ -10,7 +10,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DZELMORA_BUILD_FUZZ=ON -DZELMORA_BUILD_GUI=OFF \
-    -DZELMORA_BUILD_TESTS=OFF >/dev/null
+    -DZELMORA_BUILD_TESTS=OFF -DZELMORA_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_open_document
 
 work=build-fuzz/run

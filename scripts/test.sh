@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build with g++, then the same tests built
 # with clang++ under the address and undefined-behaviour sanitizers (so both compilers see the
-# code), then a bounded fuzzing run of the file reader. Run from anywhere.
+# code), then a bounded fuzzing run of the file reader. Every build treats a warning as an
+# error. Run from anywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -10,12 +11,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
-    -DZELMORA_BUILD_BENCH=ON
+    -DZELMORA_BUILD_BENCH=ON -DZELMORA_WERROR=ON
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300 --output-junit ctest-results.xml)
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DZELMORA_SANITIZE=ON -DZELMORA_BUILD_BENCH=ON
+    -DZELMORA_SANITIZE=ON -DZELMORA_BUILD_BENCH=ON -DZELMORA_WERROR=ON
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \

@@ -209,7 +209,7 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 say "Zelmora for Windows"
 # -O2 as in the Linux build: GCC 12 at -O3 warns falsely about std::string (-Wrestrict).
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "${qt_host[@]}" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZELMORA_WERROR=ON "${qt_host[@]}" \
     -DCMAKE_FIND_ROOT_PATH="$qt_prefix;$gtest_prefix" \
     -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix" >/dev/null
 cmake --build "$build" -j "$jobs"

@@ -7,17 +7,6 @@
 
 namespace list_rows {
 
-const std::array<ColumnSpec, kColumnCount>& Columns() {
-    static const std::array<ColumnSpec, kColumnCount> columns = {{
-        {"ID", 50},
-        {"Titel", 300},
-        {"Kostenstelle", 150},
-        {"Aufwand", 150},
-        {"Status", 100},
-    }};
-    return columns;
-}
-
 DecimalCell::DecimalCell(std::int32_t value) {
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
     length = static_cast<std::size_t>(result.ptr - digits.data());
@@ -26,7 +15,11 @@ DecimalCell::DecimalCell(std::int32_t value) {
 RowView::RowView(const OrderData& order) : order(order), id(order.id), effort(order.effort) {}
 
 std::string_view RowView::operator[](std::size_t column) const {
-    switch (column) {
+    if (column >= kColumns.size()) {
+        return std::string_view();
+    }
+    // No default: a column without its case here does not compile.
+    switch (static_cast<Column>(column)) {
         case kIdColumn:
             return id.Text();
         case kTitleColumn:
@@ -37,9 +30,10 @@ std::string_view RowView::operator[](std::size_t column) const {
             return effort.Text();
         case kStatusColumn:
             return StatusName(order.status);
-        default:
-            return std::string_view();
+        case kColumnCount:
+            break;
     }
+    return std::string_view();
 }
 
 std::optional<std::int32_t> OrderIdOfRow(int selectionMark, const std::string& firstCellText) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,23 +13,51 @@
 // first cell leads back to its order. No widgets involved.
 namespace list_rows {
 
-// The list's columns, left to right.
+// The list's columns, left to right; kColumnCount counts them.
 enum Column : int {
     kIdColumn,
     kTitleColumn,
     kCostCentreColumn,
     kEffortColumn,
     kStatusColumn,
+    kColumnCount
 };
-constexpr int kColumnCount = kStatusColumn + 1;
 
 struct ColumnSpec {
+    Column column;
     const char* heading;
     int width;  // pixels
 };
 
-// "ID" 50, "Titel" 300, "Kostenstelle" 150, "Aufwand" 150, "Status" 100.
-const std::array<ColumnSpec, kColumnCount>& Columns();
+// Every column with its heading and initial width: the one table that the view's columns and
+// the tests follow. A new column is an enumerator above, a row here and its cell in RowView.
+inline constexpr auto kColumns = std::to_array<ColumnSpec>({
+    {kIdColumn, "ID", 50},
+    {kTitleColumn, "Titel", 300},
+    {kCostCentreColumn, "Kostenstelle", 150},
+    {kEffortColumn, "Aufwand", 150},
+    {kStatusColumn, "Status", 100},
+});
+
+namespace detail {
+constexpr bool EveryColumnInItsPlace() {
+    if (kColumns.size() != static_cast<std::size_t>(kColumnCount)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+        if (kColumns[i].column != static_cast<int>(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace detail
+static_assert(detail::EveryColumnInItsPlace(),
+              "kColumns needs one row per column, in the order of the enumerators");
+
+inline const std::array<ColumnSpec, kColumnCount>& Columns() {
+    return kColumns;
+}
 
 // The decimal text of a number in a buffer of its own, so that a cell can be written without
 // a heap string.

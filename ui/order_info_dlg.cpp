@@ -7,16 +7,11 @@ COrderInfoDlg::COrderInfoDlg(QWidget* parent) : CDialog(OrderInfoTemplate(), par
 
 COrderInfoDlg::~COrderInfoDlg() = default;
 
-namespace {
-
-// The one state word this dialog spells its own way: in one word, unlike the list's "in Arbeit".
-constexpr const char* kInProgressInDetails = "inArbeit";
-
-}  // namespace
-
-// The model's state words, except for kInProgressInDetails.
+// The details dialog's own spelling of each state (kStatuses); empty for a value that is no
+// state.
 std::string COrderInfoDlg::StatusText(std::int32_t status) {
-    return status == StatusInProgress ? kInProgressInDetails : std::string(StatusName(status));
+    return IsValidStatus(status) ? kStatuses[static_cast<std::size_t>(status)].detailsName
+                                 : std::string();
 }
 
 void COrderInfoDlg::DoDataExchange(platform::CDataExchange* pDX) {

@@ -1,16 +1,15 @@
 #include "ui/status_dlg.h"
 
-#include "model/order_status.h"
-#include "ui/resources/dialog_templates.h"
+#include <algorithm>
 
 namespace {
 
-constexpr StatusRadio kStatusRadios[] = {
-    {IDC_STATUS_ASSIGNED, StatusAssigned},
-    {IDC_STATUS_IN_PROGRESS, StatusInProgress},
-    {IDC_STATUS_ACCEPTED, StatusAccepted},
-    {IDC_STATUS_DONE, StatusDone},
-};
+// The status buttons' lowest and highest numbers: the range that the dialog's start resets.
+constexpr auto kRadioIds = std::minmax_element(
+    kStatusRadios.begin(), kStatusRadios.end(),
+    [](const StatusRadio& a, const StatusRadio& b) { return a.controlId < b.controlId; });
+constexpr int kFirstRadioId = kRadioIds.first->controlId;
+constexpr int kLastRadioId = kRadioIds.second->controlId;
 
 }  // namespace
 
@@ -27,19 +26,15 @@ int StatusRadioId(std::int32_t status) {
     return 0;
 }
 
-const platform::CommandMapEntry<CStatusDlg> CStatusDlg::messageMap[4] = {
-    {IDC_STATUS_ASSIGNED, &CStatusDlg::OnAssigned},
-    {IDC_STATUS_IN_PROGRESS, &CStatusDlg::OnInProgress},
-    {IDC_STATUS_ACCEPTED, &CStatusDlg::OnAccepted},
-    {IDC_STATUS_DONE, &CStatusDlg::OnDone},
-};
+const std::array<platform::CommandMapEntry<CStatusDlg>, kStatusRadios.size()>
+    CStatusDlg::messageMap = MessageMap(std::make_index_sequence<kStatusRadios.size()>());
 
 CStatusDlg::CStatusDlg(QWidget* parent) : CDialog(StatusTemplate(), parent) {}
 
 bool CStatusDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (const int id = StatusRadioId(m_status); id != 0) {
-        CheckRadioButton(IDC_STATUS_DONE, IDC_STATUS_IN_PROGRESS, id);
+        CheckRadioButton(kFirstRadioId, kLastRadioId, id);
     }
     return true;
 }
@@ -47,20 +42,4 @@ bool CStatusDlg::OnInitDialog() {
 bool CStatusDlg::OnCommand(int controlId) {
     return platform::DispatchCommand(*this, messageMap, static_cast<unsigned>(controlId)) ||
            CDialog::OnCommand(controlId);
-}
-
-void CStatusDlg::OnAssigned() {
-    m_status = StatusAssigned;
-}
-
-void CStatusDlg::OnInProgress() {
-    m_status = StatusInProgress;
-}
-
-void CStatusDlg::OnAccepted() {
-    m_status = StatusAccepted;
-}
-
-void CStatusDlg::OnDone() {
-    m_status = StatusDone;
 }

@@ -1,17 +1,14 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "platform/core/command_target.h"
 #include "platform/qt/dialog.h"
-
-// One radio button per order state: the button's number and the state it stands for (its text
-// is the state's word).
-struct StatusRadio {
-    int controlId;
-    std::int32_t status;
-};
+#include "ui/resources/dialog_templates.h"
 
 std::span<const StatusRadio> StatusRadios();
 // The radio button of a state, or 0 for a value that is no state.
@@ -30,10 +27,18 @@ class CStatusDlg : public platform::CDialog {
     bool OnCommand(int controlId) override;
 
   private:
-    void OnAssigned();
-    void OnInProgress();
-    void OnAccepted();
-    void OnDone();
+    // The click on the radio button of a state.
+    template <std::int32_t status>
+    void OnStatusButton() {
+        m_status = status;
+    }
 
-    static const platform::CommandMapEntry<CStatusDlg> messageMap[4];
+    // One entry per radio button of kStatusRadios.
+    template <std::size_t... radio>
+    static constexpr auto MessageMap(std::index_sequence<radio...>) {
+        return std::array<platform::CommandMapEntry<CStatusDlg>, sizeof...(radio)>{
+            {{static_cast<unsigned>(kStatusRadios[radio].controlId),
+              &CStatusDlg::OnStatusButton<kStatusRadios[radio].status>}...}};
+    }
+    static const std::array<platform::CommandMapEntry<CStatusDlg>, kStatusRadios.size()> messageMap;
 };

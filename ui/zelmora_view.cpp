@@ -146,14 +146,14 @@ bool CZelmoraView::OnCmdMsg(unsigned id) {
     return platform::DispatchCommand(*this, kCommandMap, id) || CListView::OnCmdMsg(id);
 }
 
-bool CZelmoraView::OnNotify(int code, platform::LRESULT* result) {
+bool CZelmoraView::OnNotify(platform::NMHDR* pNMHDR, platform::LRESULT* pResult) {
     static const platform::NotifyMapEntry<CZelmoraView> kNotifyMap[] = {
         {platform::NM_DBLCLK, &CZelmoraView::OnDblclk},
         {platform::NM_RCLICK, &CZelmoraView::OnRclick},
         {platform::NM_RETURN, &CZelmoraView::OnReturn},
     };
-    return platform::DispatchNotify(*this, kNotifyMap, code, result) ||
-           CListView::OnNotify(code, result);
+    return platform::DispatchNotify(*this, kNotifyMap, pNMHDR, pResult) ||
+           CListView::OnNotify(pNMHDR, pResult);
 }
 
 // None looks at the row under the mouse: the command finds its order by the mark. The list

@@ -37,7 +37,7 @@ class CZelmoraView : public platform::CListView {
     std::optional<std::int32_t> SelectedOrderId() const;
 
     bool OnCmdMsg(unsigned id) override;
-    bool OnNotify(int code, platform::LRESULT* result) override;
+    bool OnNotify(platform::NMHDR* pNMHDR, platform::LRESULT* pResult) override;
 
     // The order commands (order_commands.cpp).
     void OnOrderNew();

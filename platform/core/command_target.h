@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 // Commands are numbers. Each class that handles some keeps a static map from command number
@@ -19,15 +20,29 @@ struct CommandMapEntry {
     void (T::*handler)();
 };
 
-template <class T, std::size_t N>
-bool DispatchCommand(T& target, const CommandMapEntry<T> (&map)[N], unsigned id) {
-    for (const auto& entry : map) {
-        if (entry.id == id) {
-            (target.*entry.handler)();
+namespace detail {
+template <class T>
+bool Dispatch(T& target, const CommandMapEntry<T>* first, const CommandMapEntry<T>* last,
+              unsigned id) {
+    for (; first != last; ++first) {
+        if (first->id == id) {
+            (target.*first->handler)();
             return true;
         }
     }
     return false;
+}
+}  // namespace detail
+
+template <class T, std::size_t N>
+bool DispatchCommand(T& target, const CommandMapEntry<T> (&map)[N], unsigned id) {
+    return detail::Dispatch(target, map, map + N, id);
+}
+
+// The same for a map built as a std::array (from a table, at compile time).
+template <class T, std::size_t N>
+bool DispatchCommand(T& target, const std::array<CommandMapEntry<T>, N>& map, unsigned id) {
+    return detail::Dispatch(target, map.data(), map.data() + N, id);
 }
 
 }  // namespace platform

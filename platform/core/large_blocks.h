@@ -22,8 +22,14 @@ LargeBlock AllocateLargeBlock(std::size_t size);
 // Hands memory that the heap holds free back to the system, where the C library can.
 void ReleaseFreedMemory();
 
-// Large blocks go back to the system a moment after they are freed, on a thread of their own;
-// this waits until all freed so far are back (for measuring what is left).
+// From this call on, large blocks go back to the system a moment after they are freed, on a
+// thread of their own (unmapping ten million orders' pages takes the kernel a fifth of a
+// second, which New and closing the window need not wait for). Only for a program that does
+// not fork: a child forked while that thread is at work may hang in the C library or a
+// sanitizer's locks. Without the call a freed block goes back at once.
+void GiveBackLargeBlocksLater();
+
+// Waits until every large block freed so far is back with the system (for measuring).
 void WaitForReleasedMemory();
 
 }  // namespace platform

@@ -91,6 +91,8 @@ class Releaser {
     std::thread thread;
 };
 
+std::atomic<bool> releaseLater{false};
+
 Releaser& TheReleaser() {
     // Built in place and never destroyed, for the reasons above.
     alignas(Releaser) static unsigned char storage[sizeof(Releaser)];
@@ -103,11 +105,15 @@ Releaser& TheReleaser() {
 void FreeLargeBlock::operator()(char* block) const {
     if (mapped == 0) {
         std::free(block);
-    } else if (mapped >= kReleasedLaterFrom) {
+    } else if (mapped >= kReleasedLaterFrom && releaseLater.load(std::memory_order_relaxed)) {
         TheReleaser().Release(block, mapped);
     } else {
         ::munmap(block, mapped);
     }
+}
+
+void GiveBackLargeBlocksLater() {
+    releaseLater.store(true, std::memory_order_relaxed);
 }
 
 void WaitForReleasedMemory() {

@@ -36,6 +36,8 @@ LargeBlock AllocateLargeBlock(std::size_t size) {
 // The heap gives large freed blocks back to the system by itself, at once.
 void ReleaseFreedMemory() {}
 
+void GiveBackLargeBlocksLater() {}
+
 void WaitForReleasedMemory() {}
 
 }  // namespace platform

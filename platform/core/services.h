@@ -46,12 +46,20 @@ enum class MessageButtons {
     YesNoCancel,  // Yes is the default; Esc answers Cancel
 };
 
+// What a message stands for, where a service treats one kind apart from the rest (zmr counts
+// the budget's refusals and names their records; a load shows only the first of them).
+enum class MessageKind {
+    Other,
+    BudgetRefusal,  // the order table's one message: an external order the budget refuses
+};
+
 struct MessageBoxRequest {
     std::string text;
     std::string caption;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
     WindowHandle owner;
+    MessageKind kind = MessageKind::Other;
 };
 
 struct FileDialogRequest {

@@ -261,13 +261,13 @@ void CListCtrl::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         modifiers == Qt::NoModifier) {
         event->accept();
-        Notify(NM_RETURN);
+        Notify(NM_RETURN, currentIndex());
         return;
     }
     if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
         (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
         event->accept();
-        Notify(NM_RCLICK);
+        Notify(NM_RCLICK, currentIndex());
         return;
     }
     // The row the view marks as current on getting the focus is not selected yet: the first
@@ -286,14 +286,14 @@ void CListCtrl::keyPressEvent(QKeyEvent* event) {
 void CListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) {
-        Notify(NM_DBLCLK);
+        Notify(NM_DBLCLK, indexAt(event->position().toPoint()));
     }
 }
 
 void CListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton) {
-        Notify(NM_RCLICK);
+        Notify(NM_RCLICK, indexAt(event->position().toPoint()));
     }
 }
 
@@ -303,9 +303,11 @@ void CListCtrl::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-void CListCtrl::Notify(int code) {
+void CListCtrl::Notify(int code, const QModelIndex& index) {
     if (notify) {
-        notify(code);
+        NMLISTVIEW notification{
+            {code}, index.isValid() ? index.row() : -1, index.isValid() ? index.column() : -1};
+        notify(notification);
     }
 }
 

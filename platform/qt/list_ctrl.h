@@ -63,9 +63,12 @@ class CListCtrl : public QTableView {
     // Redraw off: changes are collected and shown at once when redraw is turned on again.
     void SetRedraw(bool redraw);
 
-    // Receives NM_DBLCLK and NM_RCLICK from the mouse, NM_RETURN for Enter, and NM_RCLICK also
-    // for the keyboard's right-click, the Menu key or Shift+F10.
-    void SetNotifyHandler(std::function<void(int code)> handler) { notify = std::move(handler); }
+    // Receives NM_DBLCLK and NM_RCLICK from the mouse, with the cell under it; NM_RETURN for
+    // Enter, and NM_RCLICK also for the keyboard's right-click, the Menu key or Shift+F10, with
+    // the current cell.
+    void SetNotifyHandler(std::function<void(NMLISTVIEW& notification)> handler) {
+        notify = std::move(handler);
+    }
 
     // The column headings.
     QHeaderView* header() const { return horizontalHeader(); }
@@ -112,7 +115,8 @@ class CListCtrl : public QTableView {
     void ApplyRowHeight();
     // The whole width of a row in the viewport, where its focus frame goes.
     QRect RowRect(int row) const;
-    void Notify(int code);
+    // Sends code about the cell at index (none when it is invalid).
+    void Notify(int code, const QModelIndex& index);
 
     // The rows in the viewport (list_ctrl_rows.cpp).
     void PaintRows(QPainter& painter, const QRegion& region) const;
@@ -132,7 +136,7 @@ class CListCtrl : public QTableView {
     unsigned style = LVS_REPORT;
     unsigned exStyle = 0;
     int selectionMark = -1;
-    std::function<void(int)> notify;
+    std::function<void(NMLISTVIEW&)> notify;
     std::vector<int> savedWidths;
     int rowPixels = 1;
     bool inGeometries = false;

@@ -19,4 +19,18 @@ constexpr int NM_DBLCLK = -3;
 constexpr int NM_RETURN = -4;
 constexpr int NM_RCLICK = -5;
 
+// Notification header passed to a view's notification handlers.
+struct NMHDR {
+    int code;
+};
+
+// What a list sends: the header, then the row and the column the notification concerns, -1
+// for none (a click on empty space). A handler that wants them takes the header it is given
+// as the start of this.
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+};
+
 }  // namespace platform

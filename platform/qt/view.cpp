@@ -183,9 +183,9 @@ void CView::OnFilePrintPreview() {
     preview.exec();
 }
 
-bool CView::OnNotify(int code, LRESULT* result) {
-    (void)code;
-    (void)result;
+bool CView::OnNotify(NMHDR* pNMHDR, LRESULT* pResult) {
+    (void)pNMHDR;
+    (void)pResult;
     return false;
 }
 
@@ -215,9 +215,9 @@ bool CListView::Create(const CREATESTRUCT& cs, QWidget* parent) {
         return false;
     }
     control->setAccessibleName(ToQt(cs.name));
-    control->SetNotifyHandler([this](int code) {
+    control->SetNotifyHandler([this](NMLISTVIEW& notification) {
         LRESULT result = 0;
-        OnNotify(code, &result);
+        OnNotify(&notification.hdr, &result);
     });
     // From here the parent widget owns it, and the view's destructor ends it with the view.
     list = control.release();

@@ -48,10 +48,6 @@ struct CPrintInfo {
     std::unique_ptr<QPrinter> m_pPrinter;
 };
 
-// Notification header passed to a view's notification handlers.
-struct NMHDR {
-    int code;
-};
 using LRESULT = long;
 
 template <class T>
@@ -60,12 +56,12 @@ struct NotifyMapEntry {
     void (T::*handler)(NMHDR*, LRESULT*);
 };
 
+// Hands the notification itself to the handler of its code.
 template <class T, std::size_t N>
-bool DispatchNotify(T& target, const NotifyMapEntry<T> (&map)[N], int code, LRESULT* result) {
+bool DispatchNotify(T& target, const NotifyMapEntry<T> (&map)[N], NMHDR* header, LRESULT* result) {
     for (const auto& entry : map) {
-        if (entry.code == code) {
-            NMHDR header{code};
-            (target.*entry.handler)(&header, result);
+        if (entry.code == header->code) {
+            (target.*entry.handler)(header, result);
             return true;
         }
     }
@@ -105,8 +101,8 @@ class CView : public CCmdTarget {
     // Prints the pages of a prepared run; false (reported) when the printer cannot start.
     bool PrintPages(CPrintInfo& info);
 
-    // Notifications of the view's own window; true when handled.
-    virtual bool OnNotify(int code, LRESULT* result);
+    // Notifications of the view's own window (a list's are NMLISTVIEW); true when handled.
+    virtual bool OnNotify(NMHDR* pNMHDR, LRESULT* pResult);
 
     // The view's commands first, then its document's.
     bool OnCmdMsg(unsigned id) override;

@@ -58,6 +58,13 @@ struct DialogCase {
     bool okShowsMessage;
 };
 
+// GCC 12 at -O3 takes std::string's copy of a short literal, assigned or put in front, for
+// an overlapping one (-Wrestrict; GCC bugs 105329 and 105651): a false positive, silenced here
+// only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::vector<DialogCase> Dialogs() {
     return {
         {"type", [] { return std::make_unique<COrderTypeDlg>(); }, false},
@@ -86,6 +93,9 @@ std::vector<DialogCase> Dialogs() {
         {"about", [] { return std::make_unique<CAboutDlg>(); }, false},
     };
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The widgets Tab visits from the first focus, once round.
 std::vector<QWidget*> TabStops(QWidget* window) {

@@ -25,8 +25,8 @@ if [ "${ZELMORA_KEYBOARD_INSIDE:-}" != 1 ]; then
     fi
     work=$(mktemp -d)
     display_server=
-    trap '[ -z "$display_server" ] || kill "$display_server" 2>/dev/null
-          wait 2>/dev/null; rm -rf "$work"' EXIT
+    trap '[ -z "$display_server" ] || kill "$display_server" 2>/dev/null || true
+          wait 2>/dev/null || true; rm -rf "$work"' EXIT
     # shellcheck source=../support/virtual_display.sh
     . "$(dirname "$0")/../support/virtual_display.sh"
     start_virtual_display "$work" || { echo "keyboard_only: no virtual display" >&2; exit 1; }

@@ -21,6 +21,7 @@
 #include "tests/support/app_test.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/modal_answerer.h"
+#include "ui/list_rows.h"
 #include "ui/zelmora_view.h"
 
 namespace {
@@ -78,7 +79,10 @@ TEST_F(WindowAccessTest, HeaderSectionsAreNamedByTheirHeadings) {
             headers.push_back(NameOf(child));
         }
     }
-    const std::vector<std::string> expected = {"ID", "Titel", "Kostenstelle", "Aufwand", "Status"};
+    std::vector<std::string> expected;
+    for (const list_rows::ColumnSpec& column : list_rows::kColumns) {
+        expected.emplace_back(column.heading);
+    }
     EXPECT_EQ(headers, expected);
 }
 

@@ -11,9 +11,16 @@ done
 work=$(mktemp -d)
 display_server=
 pid=
-trap '[ -z "$pid" ] || kill -9 "$pid" 2>/dev/null
-      [ -z "$display_server" ] || kill "$display_server" 2>/dev/null
-      wait 2>/dev/null; rm -rf "$work"' EXIT
+# Every step runs, whatever the one before it gave: under set -e a failed kill of a program that
+# has already ended would end the clean-up, and the X server left running would hold the test's
+# output open until its time-out.
+cleanup() {
+    [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true
+    [ -z "$display_server" ] || kill "$display_server" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 # shellcheck source=../support/virtual_display.sh
 . "$(dirname "$0")/../support/virtual_display.sh"
 start_virtual_display "$work" || exit 1

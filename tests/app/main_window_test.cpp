@@ -29,6 +29,7 @@
 #include "tests/support/gui_application.h"
 #include "tests/support/modal_answerer.h"
 #include "ui/command_ids.h"
+#include "ui/list_rows.h"
 #include "ui/zelmora_view.h"
 
 using namespace platform;
@@ -112,9 +113,10 @@ std::vector<std::vector<std::string>> MenuTexts(QMenuBar* bar) {
 TEST_F(MainWindowTest, StartsEmptyAndUntitledWithTheMenusBarsAndPanes) {
     Start();
     EXPECT_EQ(Caption(), "Unbenannt - Zelmora");
-    ASSERT_EQ(List().GetColumnCount(), 5);
+    ASSERT_EQ(List().GetColumnCount(), list_rows::kColumnCount);
     EXPECT_EQ(List().GetItemCount(), 0);
-    EXPECT_EQ(List().model()->headerData(2, Qt::Horizontal).toString(), "Kostenstelle");
+    EXPECT_EQ(List().model()->headerData(list_rows::kCostCentreColumn, Qt::Horizontal).toString(),
+              list_rows::kColumns[list_rows::kCostCentreColumn].heading);
 
     const std::vector<std::vector<std::string>> menus = {
         {"&Datei", "&Neu\tStrg+N", "Ö&ffnen...\tStrg+O", "S&peichern\tStrg+S",
@@ -292,10 +294,9 @@ TEST_F(MainWindowTest, NewAfterOpenLeavesFiveColumnsAtTheirInitialWidths) {
     QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(Caption(), "Unbenannt - Zelmora");
     EXPECT_EQ(List().GetItemCount(), 0);
-    ASSERT_EQ(List().GetColumnCount(), 5);
-    const int widths[] = {50, 300, 150, 150, 100};
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(List().GetColumnWidth(i), widths[i]) << i;
+    ASSERT_EQ(List().GetColumnCount(), list_rows::kColumnCount);
+    for (const list_rows::ColumnSpec& column : list_rows::kColumns) {
+        EXPECT_EQ(List().GetColumnWidth(column.column), column.width) << column.heading;
     }
 }
 

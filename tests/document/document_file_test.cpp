@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "model/budget.h"
 #include "tests/support/document_file_fixture.h"
 #include "tests/support/test_bytes.h"
 
@@ -38,7 +39,7 @@ TEST_F(DocumentFile, ZeroLengthFileOpensAsAnEmptyDocument) {
     AddSomeOrders();
     ASSERT_TRUE(doc.OnOpenDocument(S(Path("leer.zmr"))));
     EXPECT_TRUE(Orders(doc).empty());
-    EXPECT_EQ(doc.m_orderTable.RemainingBudget(), 150000);
+    EXPECT_EQ(doc.m_orderTable.RemainingBudget(), CBudget::kStartingBudget);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(services.messages.empty());
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 
+#include "model/budget.h"
 #include "tests/support/document_fixture.h"
 
 namespace {
@@ -164,7 +165,9 @@ TEST_F(RoundTrip, FilesThatReplayWholeAreWrittenBackUnchanged) {
         {{3, "Gutschrift", "K", 1, 0, -1000, "F"},
          {2, "Groß", "K", 63, 0, 150500, "G"},
          {0, "Intern", "K", 1, 0, 0, "", 3}},
-        {{7, "", "", 1, 0, 2400, "F"}, {6, "", "", 63, 0, 147600, "F"}},
+        // The whole budget: one day at the highest rate, and the rest.
+        {{7, "", "", 1, 0, CBudget::kMaxDailyRate, "F"},
+         {6, "", "", 63, 0, CBudget::kStartingBudget - CBudget::kMaxDailyRate, "F"}},
     };
     for (const auto& records : files) {
         const QByteArray bytes = File(records);
@@ -252,7 +255,7 @@ TEST_F(RoundTrip, LoadRefusalsNameRecordIdCostAndEffort) {
 // box that counts the rest and names their IDs, shortened when there are many.
 TEST_F(RoundTrip, WindowDocumentShowsTheFirstRefusalAndOneBoxForTheRest) {
     doc.SetRefusalMessages(CZelmoraDoc::RefusalMessages::FirstAndSummary);
-    const Record refused(0, "", "", 1, 0, 2401, "F");
+    const Record refused(0, "", "", 1, 0, CBudget::kMaxDailyRate + 1, "F");
     struct Flood {
         int refusals;
         std::size_t boxes;

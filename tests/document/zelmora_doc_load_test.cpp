@@ -1,5 +1,7 @@
 #include <climits>
 
+#include "model/budget.h"
+#include "model/order_status.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/test_bytes.h"
 
@@ -51,7 +53,7 @@ TEST_F(DocLoad, EmptyDocumentAndCountsBelowOneLoadEmpty) {
         FillWithOldOrders();
         ASSERT_TRUE(Load(Hex(hex))) << reason;
         EXPECT_TRUE(Orders(doc).empty());
-        EXPECT_EQ(doc.m_orderTable.RemainingBudget(), 150000);
+        EXPECT_EQ(doc.m_orderTable.RemainingBudget(), CBudget::kStartingBudget);
         EXPECT_EQ(doc.m_orderTable.LowestFreeId(), 0);
     }
 }
@@ -107,17 +109,17 @@ TEST_F(DocLoad, RatesThatCannotBeFormedRefuseTheRecord) {
     EXPECT_EQ(doc.m_orderTable.RemainingBudget(), 149900);
 }
 
-TEST_F(DocLoad, StatesOutsideTheFourLoadAsAssigned) {
-    ASSERT_TRUE(Load(File({{0, "", "", 1, 1, 0, "", 4},
+TEST_F(DocLoad, StatesOutsideTheStatesLoadAsAssigned) {
+    ASSERT_TRUE(Load(File({{0, "", "", 1, 1, 0, "", kStatusCount},
                            {1, "", "", 1, 1, 0, "", -1},
                            {2, "", "", 1, 0, 10, "F", INT_MIN},
-                           {3, "", "", 1, 1, 0, "", 3}})));
+                           {3, "", "", 1, 1, 0, "", StatusDone}})));
     const auto orders = Orders(doc);
     ASSERT_EQ(orders.size(), 4u);
-    EXPECT_EQ(orders[0].status, 0);
-    EXPECT_EQ(orders[1].status, 0);
-    EXPECT_EQ(orders[2].status, 0);
-    EXPECT_EQ(orders[3].status, 3);
+    EXPECT_EQ(orders[0].status, StatusAssigned);
+    EXPECT_EQ(orders[1].status, StatusAssigned);
+    EXPECT_EQ(orders[2].status, StatusAssigned);
+    EXPECT_EQ(orders[3].status, StatusDone);
 }
 
 TEST_F(DocLoad, RecordKindsFromCompanyAndEmployee) {
@@ -138,8 +140,8 @@ TEST_F(DocLoad, RecordKindsFromCompanyAndEmployee) {
 
 TEST_F(DocLoad, BudgetIsChargedInFileOrder) {
     ASSERT_TRUE(Load(File({{5, "", "", 63, 0, 100000, "A"},
-                           {4, "", "", 63, 0, 60000, "B"},   // no longer fits
-                           {3, "", "", 1, 0, 2401, "C"},     // rate too high
+                           {4, "", "", 63, 0, 60000, "B"},                      // no longer fits
+                           {3, "", "", 1, 0, CBudget::kMaxDailyRate + 1, "C"},  // rate too high
                            {2, "", "", 63, 0, 50000, "D"},   // exactly what is left
                            {1, "", "", 1, 0, -250, "E"},     // raises the budget
                            {0, "", "", 1, 0, 250, "F"}})));  // and may then use it

@@ -4,6 +4,7 @@
 #include "tests/faults/fault_support.h"
 
 #include "fuzz/silent_services.h"
+#include "model/budget.h"
 #include "tests/support/failing_device.h"
 
 #include <QBuffer>
@@ -129,48 +130,52 @@ Report ReadInChild(const Hostile& c) {
 }  // namespace
 
 TEST(HostileDocuments, ClearErrorOrDocumentedResultWithinBounds) {
+    // What the budget has left after no external order, and a cost it refuses at one day.
+    constexpr std::int32_t kFull = CBudget::kStartingBudget;
+    const std::string refusedCost = testing_bytes::Int32Hex(CBudget::kMaxDailyRate + 1);
     const std::string early = "Die Datei endet vorzeitig.";
     const std::string record = InternalRecord();
     const std::vector<Hostile> cases = {
         {"count 2147483647, nothing behind it", Hex("ffffff7f"), false, "Datensatz 1: " + early, 0,
-         -1, 0, 150000, 16 * 1024},
+         -1, 0, kFull, 16 * 1024},
         {"count 2147483647, one record behind it", Hex("ffffff7f" + record), false,
-         "Datensatz 2: " + early, 1, 1, 0, 150000, 16 * 1024},
+         "Datensatz 2: " + early, 1, 1, 0, kFull, 16 * 1024},
         {"count -2147483648 with bytes behind it", Hex("00000080" + record), true, "", 0, -1, 0,
-         150000, 16 * 1024},
+         kFull, 16 * 1024},
         {"title of 4294967295 bytes, three there",
          Hex("01000000 01000000 ffffffff ffffffff 414243"), false, "Datensatz 1: " + early, 0, -1,
-         0, 150000, 16 * 1024},
+         0, kFull, 16 * 1024},
         {"title of 65533 bytes, three there", Hex("01000000 01000000 fffdff 414243"), false,
-         "Datensatz 1: " + early, 0, -1, 0, 150000, 16 * 1024},
+         "Datensatz 1: " + early, 0, -1, 0, kFull, 16 * 1024},
         {"wide title of 4294967295 units, one there",
          Hex("01000000 01000000 fffeff ffffff ffffffff 4100"), false, "Datensatz 1: " + early, 0,
-         -1, 0, 150000, 16 * 1024},
+         -1, 0, kFull, 16 * 1024},
         {"ID -1", Hex("01000000" + InternalRecord("ffffffff")), false,
-         "Ungültige Auftrags-ID -1 in Datensatz 1.", 0, -1, 0, 150000, 16 * 1024},
+         "Ungültige Auftrags-ID -1 in Datensatz 1.", 0, -1, 0, kFull, 16 * 1024},
         {"ID 16777216", Hex("01000000" + InternalRecord("00000001")), false,
-         "Ungültige Auftrags-ID 16777216 in Datensatz 1.", 0, -1, 0, 150000, 16 * 1024},
+         "Ungültige Auftrags-ID 16777216 in Datensatz 1.", 0, -1, 0, kFull, 16 * 1024},
         {"ID 2147483647 after a good record", Hex("02000000" + record + InternalRecord("ffffff7f")),
-         false, "Ungültige Auftrags-ID 2147483647 in Datensatz 2.", 1, 1, 0, 150000, 16 * 1024},
+         false, "Ungültige Auftrags-ID 2147483647 in Datensatz 2.", 1, 1, 0, kFull, 16 * 1024},
         // The largest ID the reader takes: the table grows to 16777216 slots of one pointer.
         {"ID 16777215", Hex("01000000" + InternalRecord("ffffff00")), true, "", 1, 16777215, 0,
-         150000, 400 * 1024, true},
+         kFull, 400 * 1024, true},
         {"external, effort 0, cost 1",
          Hex("01000000 01000000 0141 0142 00000000 00000000 01000000 0146 00000000"), true, "", 0,
-         -1, 1, 150000, 16 * 1024},
+         -1, 1, kFull, 16 * 1024},
         {"external, effort 0, smallest cost",
          Hex("01000000 01000000 0141 0142 00000000 00000000 00000080 0146 00000000"), true, "", 0,
-         -1, 1, 150000, 16 * 1024},
+         -1, 1, kFull, 16 * 1024},
         {"external, effort -1, smallest cost",
          Hex("01000000 01000000 0141 0142 ffffffff 00000000 00000080 0146 00000000"), true, "", 0,
-         -1, 1, 150000, 16 * 1024},
+         -1, 1, kFull, 16 * 1024},
         {"a million records with the same ID",
          Repeated("40420f00", "07000000 0141 0142 01000000 02000000 00000000 00 03000000", 1000000),
-         true, "", 1, 7, 0, 150000, 32 * 1024 + kQuarantineKiB},
+         true, "", 1, 7, 0, kFull, 32 * 1024 + kQuarantineKiB},
         {"a million budget refusals",
-         Repeated("40420f00", "07000000 0141 0142 01000000 00000000 61090000 0146 00000000",
+         Repeated("40420f00",
+                  "07000000 0141 0142 01000000 00000000 " + refusedCost + " 0146 00000000",
                   1000000),
-         true, "", 0, -1, 1000000, 150000, 32 * 1024 + kQuarantineKiB},
+         true, "", 0, -1, 1000000, kFull, 32 * 1024 + kQuarantineKiB},
     };
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);

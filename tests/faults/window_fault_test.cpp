@@ -16,6 +16,7 @@
 #include "app/main_frm.h"
 #include "app/zelmora_app.h"
 #include "document/zelmora_doc.h"
+#include "model/budget.h"
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
 #include "platform/qt/settings_file.h"
@@ -151,9 +152,9 @@ TEST_F(WindowFaults, ManyBudgetRefusalsShowTwoBoxes) {
         "ca000000 f4010000 00 00 01000000 05000000 00000000 00 "
         "00000000");
     for (std::uint32_t id = 1; id <= 201; ++id) {
-        QByteArray record = faults::Hex(
-            "00000000 00 00 01000000 00000000 61090000 0146 "
-            "00000000");
+        QByteArray record =
+            faults::Hex("00000000 00 00 01000000 00000000 " +
+                        testing_bytes::Int32Hex(CBudget::kMaxDailyRate + 1) + " 0146 00000000");
         for (int k = 0; k < 4; ++k) {
             record[k] = static_cast<char>((id >> (8 * k)) & 0xFF);
         }

@@ -3,6 +3,8 @@
 // why, and every budget refusal gets its own line naming record and ID.
 #include "tests/faults/fault_support.h"
 
+#include "model/budget.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -161,9 +163,11 @@ TEST_F(ZmrFaults, PathsTheSystemCannotFollowSayWhy) {
 
 // 201 refused records: one line each, naming record and ID; the JSON lists them all.
 TEST_F(ZmrFaults, EveryRefusalHasItsLine) {
+    const std::int32_t refused = CBudget::kMaxDailyRate + 1;  // at one day
+    const std::string cost = "\"cost\":" + std::to_string(refused);
     std::vector<QByteArray> records = {Record(500, 1, 5, false)};
     for (int id = 1; id <= 201; ++id) {
-        records.push_back(Record(id, 1, 2401));
+        records.push_back(Record(id, 1, refused));
     }
     const Result r = Zmr({"show", "--json", Write("viele.zmr", File(records))});
     ASSERT_EQ(r.exitCode, 0);
@@ -173,10 +177,11 @@ TEST_F(ZmrFaults, EveryRefusalHasItsLine) {
               "Abgebrochen wegen Budgetüberschreitung... (Auftrags-ID 1 in Datensatz 2)");
     EXPECT_EQ(lines[200].toStdString(),
               "Abgebrochen wegen Budgetüberschreitung... (Auftrags-ID 201 in Datensatz 202)");
+    EXPECT_TRUE(r.out.contains(
+        ("\"budgetMessages\":201,\"refused\":[{\"record\":2,\"id\":1," + cost + ",\"effort\":1},")
+            .c_str()));
     EXPECT_TRUE(
-        r.out.contains("\"budgetMessages\":201,\"refused\":[{\"record\":2,\"id\":1,"
-                       "\"cost\":2401,\"effort\":1},"));
-    EXPECT_TRUE(r.out.endsWith("{\"record\":202,\"id\":201,\"cost\":2401,\"effort\":1}]}\n"));
+        r.out.endsWith(("{\"record\":202,\"id\":201," + cost + ",\"effort\":1}]}\n").c_str()));
 }
 
 }  // namespace

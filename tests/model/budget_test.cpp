@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <ostream>
+#include <string>
 
 #include "model/budget.h"
 
@@ -15,12 +18,25 @@ struct ChargeCase {
 
 class BudgetCharge : public ::testing::TestWithParam<ChargeCase> {};
 
+// "Cost2400Effort1", "CostMinus100Effort0": the case's own numbers as its name.
+std::string Signed(std::int32_t value) {
+    return value < 0 ? "Minus" + std::to_string(-static_cast<std::int64_t>(value))
+                     : std::to_string(value);
+}
+void PrintTo(const ChargeCase& c, std::ostream* os) {
+    *os << "cost " << c.cost << ", effort " << c.effort << (c.accepted ? ": accepted" : ": refused")
+        << ", " << c.remainingAfter << " left";
+}
+std::string ChargeCaseName(const ::testing::TestParamInfo<ChargeCase>& info) {
+    return "Cost" + Signed(info.param.cost) + "Effort" + Signed(info.param.effort);
+}
+
 TEST_P(BudgetCharge, FromTheStartingValues) {
     const ChargeCase& c = GetParam();
     CBudget budget;
     EXPECT_EQ(budget.Charge(c.cost, c.effort), c.accepted);
     EXPECT_EQ(budget.Remaining(), c.remainingAfter);
-    EXPECT_EQ(budget.MaxDailyRate(), 2400);
+    EXPECT_EQ(budget.MaxDailyRate(), CBudget::kMaxDailyRate);  // a charge leaves the rate
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The quotient 2^31 does not fit in 32 bits and is above the rate.
                       ChargeCase{INT_MIN, -1, false, 150000},
                       // A negative effort turns a positive cost into a negative quotient.
-                      ChargeCase{1000, -1, true, 149000}));
+                      ChargeCase{1000, -1, true, 149000}),
+    ChargeCaseName);
 
 TEST(Budget, EmptyBudgetRefusesUntilReset) {
     CBudget budget;

@@ -89,9 +89,9 @@ TEST(OrderTableMemory, ADroppedTableGivesItsMemoryBack) {
 }
 
 #ifndef _WIN32
-// The process forks (the fault tests, a crash report): a child made while the parent's blocks
-// are being given back must free blocks of its own and end at once, whatever the giving-back
-// thread held at the fork.
+// A process that forks and runs on in the child (these tests, the fault tests) must not have
+// its blocks given back on a thread: a child made while that thread is at work hung at its end
+// (in the thread's lock, or a sanitizer's). Only a program that asks for the thread gets it.
 TEST(OrderTableMemory, AChildForkedWhileBlocksAreGivenBackFreesItsOwnAndEnds) {
     for (int round = 0; round < 20; ++round) {
         std::vector<platform::LargeBlock> blocks;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/budget.h"
 #include "model/order_table.h"
 #include "platform/core/services.h"
 
@@ -35,7 +36,7 @@ TEST_F(OrderTable, NewTableIsEmpty) {
     EXPECT_TRUE(table.IsFree(0));
     EXPECT_EQ(table.LowestFreeId(), 0);
     EXPECT_EQ(StatusAt(table, 0), -1);
-    EXPECT_EQ(table.RemainingBudget(), 150000);
+    EXPECT_EQ(table.RemainingBudget(), CBudget::kStartingBudget);
 }
 
 TEST_F(OrderTable, AddBeyondTheEndGrowsWithEmptySlots) {
@@ -96,7 +97,7 @@ TEST_F(OrderTable, RefusedExternalChangesNothingAndSaysSoOnce) {
     ASSERT_TRUE(table.AddExternal(0, "Extern", "K", 10, "F", 1000));
     table.SetStatus(StatusInProgress, 0);
 
-    EXPECT_FALSE(table.AddExternal(0, "Zu teuer", "K", 1, "F", 2401));
+    EXPECT_FALSE(table.AddExternal(0, "Zu teuer", "K", 1, "F", CBudget::kMaxDailyRate + 1));
     EXPECT_FALSE(table.AddExternal(3, "Zu teuer", "K", 365, "F", 149001));
 
     ASSERT_EQ(services.messages.size(), 2u);
@@ -106,6 +107,7 @@ TEST_F(OrderTable, RefusedExternalChangesNothingAndSaysSoOnce) {
     EXPECT_EQ(m.icon, platform::MessageIcon::Error);
     EXPECT_EQ(m.buttons, platform::MessageButtons::Ok);
     EXPECT_EQ(m.owner, nullptr);
+    EXPECT_EQ(m.kind, platform::MessageKind::BudgetRefusal);
 
     EXPECT_EQ(table.LastIndex(), 1);
     EXPECT_EQ(TitleAt(table, 0), "Extern");
@@ -184,7 +186,7 @@ TEST_F(OrderTable, IdsOutsideTheBoundAddNothingAndSayNothing) {
         EXPECT_FALSE(table.AddExternal(id, "T", "K", 1, "F", 999999));
     }
     EXPECT_EQ(table.LastIndex(), -1);
-    EXPECT_EQ(table.RemainingBudget(), 150000);
+    EXPECT_EQ(table.RemainingBudget(), CBudget::kStartingBudget);
     EXPECT_TRUE(services.messages.empty());
 }
 

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "model/order.h"
+#include "model/order_status.h"
 
 namespace {
 
@@ -25,16 +26,17 @@ TEST(Order, NewOrdersOfBothKindsStartAssigned) {
     }
 }
 
-TEST(Order, SetStatusTakesOnlyTheFourStates) {
+TEST(Order, SetStatusTakesOnlyTheStates) {
     CInternalOrder order(0, "", "", 1, 1);
+    for (const StatusInfo& state : kStatuses) {
+        order.SetStatus(state.status);
+        EXPECT_EQ(StatusOf(order), state.status) << state.name;
+    }
     order.SetStatus(StatusAccepted);
-    for (const std::int32_t bad : {4, -1, 7, INT_MIN, INT_MAX}) {
+    for (const std::int32_t bad : {kStatusCount, -1, kStatusCount + 3, INT_MIN, INT_MAX}) {
         order.SetStatus(bad);
         EXPECT_EQ(StatusOf(order), StatusAccepted) << bad;
     }
-    order.SetStatus(StatusDone);
-    order.SetStatus(StatusAssigned);
-    EXPECT_EQ(StatusOf(order), StatusAssigned);
 }
 
 TEST(Order, InternalGetDataWritesEmployeeAndZeroCostAndLeavesCompany) {

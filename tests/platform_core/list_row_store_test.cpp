@@ -12,6 +12,13 @@ using platform::ListRowStore;
 namespace {
 
 // Three cells per row, "s<row>.<column>", never changing.
+// GCC 12 at -O3 takes std::string's copy of a short literal, assigned or put in front, for
+// an overlapping one (-Wrestrict; GCC bugs 105329 and 105651): a false positive, silenced here
+// only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 class Source : public platform::ListRowSource {
   public:
     int CellCount() const override { return 3; }
@@ -19,6 +26,9 @@ class Source : public platform::ListRowSource {
         text = "s" + std::to_string(row) + "." + std::to_string(column);
     }
 };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // What the store should hold: every row as its plain cell texts.
 using Table = std::vector<std::vector<std::string>>;
@@ -98,6 +108,13 @@ TEST(ListRowStore, AgreesWithAPlainTableThroughEveryKindOfChange) {
     }
 }
 
+// GCC 12 at -O3 takes std::string's copy of a short literal, assigned or put in front, for
+// an overlapping one (-Wrestrict; GCC bugs 105329 and 105651): a false positive, silenced here
+// only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST(ListRowStore, ManyRewritesOfLongCellsKeepEveryRowsTexts) {
     const Source source;
     ListRowStore store;
@@ -126,6 +143,9 @@ TEST(ListRowStore, ManyRewritesOfLongCellsKeepEveryRowsTexts) {
         EXPECT_EQ(store.CellAt(row, 2), prefix + ".2");
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(ListRowStore, ACellBeyondTheLastOneARowCanHoldIsRefused) {
     ListRowStore store;

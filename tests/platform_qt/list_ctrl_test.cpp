@@ -12,11 +12,14 @@
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/qt/list_ctrl.h"
+#include "platform/qt/view.h"
 #include "tests/support/gui_application.h"
 
 using platform::CListCtrl;
@@ -45,6 +48,13 @@ class ListCtrlTest : public testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     }
 
+// GCC 12 at -O3 takes std::string's copy of a short literal, assigned or put in front, for
+// an overlapping one (-Wrestrict; GCC bugs 105329 and 105651): a false positive, silenced here
+// only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     void AddRows(int count) {
         for (int i = count - 1; i >= 0; --i) {
             list.InsertItem(0, std::to_string(i));
@@ -52,6 +62,9 @@ class ListCtrlTest : public testing::Test {
             list.SetItemText(0, 2, "K" + std::to_string(i));
         }
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     void ClickRow(int row) {
         const QRect cell = list.visualRect(list.model()->index(row, 1));
@@ -231,17 +244,30 @@ TEST_F(ListCtrlTest, KeysMoveFromRowToRowAsInAList) {
     EXPECT_EQ(list.rowHeight(29), list.rowHeight(0));
 }
 
+// A notification as code, row and column.
+using Notice = std::array<int, 3>;
+
+std::function<void(platform::NMLISTVIEW&)> Recorder(std::vector<Notice>& notices) {
+    return [&notices](platform::NMLISTVIEW& n) {
+        notices.push_back({n.hdr.code, n.iItem, n.iSubItem});
+    };
+}
+
 TEST_F(ListCtrlTest, DoubleAndRightClicksAreReportedWhereverTheyLand) {
     AddRows(2);
-    std::vector<int> codes;
-    list.SetNotifyHandler([&codes](int code) { codes.push_back(code); });
-    const QPoint onRow = list.visualRect(list.model()->index(1, 1)).center();
+    std::vector<Notice> notices;
+    list.SetNotifyHandler(Recorder(notices));
+    const QPoint onRow = list.visualRect(list.model()->index(1, 2)).center();
     const QPoint belowRows(10, list.viewport()->height() - 5);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, belowRows);
+    QTest::mouseClick(list.viewport(), Qt::RightButton, Qt::NoModifier, onRow);
     QTest::mouseClick(list.viewport(), Qt::RightButton, Qt::NoModifier, belowRows);
-    EXPECT_EQ(codes,
-              (std::vector<int>{platform::NM_DBLCLK, platform::NM_DBLCLK, platform::NM_RCLICK}));
+    // Each with the cell under the mouse, or none.
+    EXPECT_EQ(notices, (std::vector<Notice>{{platform::NM_DBLCLK, 1, 2},
+                                            {platform::NM_DBLCLK, -1, -1},
+                                            {platform::NM_RCLICK, 1, 2},
+                                            {platform::NM_RCLICK, -1, -1}}));
     // Neither edits a cell.
     EXPECT_EQ(list.indexWidget(list.model()->index(1, 1)), nullptr);
     EXPECT_EQ(list.GetItemText(1, 1), "Titel 1");
@@ -269,14 +295,45 @@ TEST_F(ListCtrlTest, EditKeysCopyNothingAndHeaderClicksDoNotSort) {
     EXPECT_EQ(list.GetSelectionMark(), 1);
 }
 
+// A list view's notification handler gets what its list sent: the code with the row and the
+// column.
+TEST(ListViewNotifications, ReachTheViewWithTheirCell) {
+    testsupport::GuiApplication();
+    class View : public platform::CListView {
+      public:
+        std::vector<Notice> notices;
+        bool OnNotify(platform::NMHDR* pNMHDR, platform::LRESULT* pResult) override {
+            const auto* item = reinterpret_cast<const platform::NMLISTVIEW*>(pNMHDR);
+            notices.push_back({item->hdr.code, item->iItem, item->iSubItem});
+            *pResult = 0;
+            return true;
+        }
+    };
+    QWidget parent;
+    View view;
+    ASSERT_TRUE(view.Create({platform::LVS_REPORT, "Liste"}, &parent));
+    CListCtrl& list = view.GetListCtrl();
+    list.InsertColumn(0, "A", platform::LVCFMT_LEFT, 50);
+    list.InsertColumn(1, "B", platform::LVCFMT_LEFT, 120);
+    list.InsertItem(0, "0");
+    list.InsertItem(1, "1");
+    list.resize(300, 200);
+    parent.resize(300, 200);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                       list.visualRect(list.model()->index(1, 1)).center());
+    EXPECT_EQ(view.notices, (std::vector<Notice>{{platform::NM_DBLCLK, 1, 1}}));
+}
+
 // The keyboard's double-click and right-click: Enter (also on the keypad) reports NM_RETURN,
 // the Menu key and Shift+F10 NM_RCLICK; the same keys with other modifiers report nothing.
 TEST_F(ListCtrlTest, EnterMenuKeyAndShiftF10AreReportedToTheView) {
     AddRows(3);
     ClickRow(1);
     list.setFocus();
-    std::vector<int> codes;
-    list.SetNotifyHandler([&codes](int code) { codes.push_back(code); });
+    std::vector<Notice> notices;
+    list.SetNotifyHandler(Recorder(notices));
     struct Key {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -290,8 +347,14 @@ TEST_F(ListCtrlTest, EnterMenuKeyAndShiftF10AreReportedToTheView) {
     for (const Key& key : keys) {
         QTest::keyClick(&list, key.key, key.modifiers);
     }
-    EXPECT_EQ(codes, (std::vector<int>{platform::NM_RETURN, platform::NM_RETURN,
-                                       platform::NM_RCLICK, platform::NM_RCLICK}));
+    // Each with the current cell.
+    const int row = list.currentIndex().row();
+    const int column = list.currentIndex().column();
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(notices, (std::vector<Notice>{{platform::NM_RETURN, row, column},
+                                            {platform::NM_RETURN, row, column},
+                                            {platform::NM_RCLICK, row, column},
+                                            {platform::NM_RCLICK, row, column}}));
     // The keys change neither the selection nor the mark.
     EXPECT_EQ(list.GetSelectionMark(), 1);
     ASSERT_EQ(list.selectionModel()->selectedRows().size(), 1);

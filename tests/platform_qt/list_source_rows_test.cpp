@@ -31,6 +31,13 @@ class Source : public platform::ListRowSource {
 
 class ListSourceRows : public testing::Test {
   protected:
+// GCC 12 at -O3 takes std::string's copy of a short literal, assigned or put in front, for
+// an overlapping one (-Wrestrict; GCC bugs 105329 and 105651): a false positive, silenced here
+// only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     void SetUp() override {
         list.Create(platform::LVS_REPORT | platform::LVS_SINGLESEL, nullptr);
         list.InsertColumn(0, "A", platform::LVCFMT_LEFT, 50);
@@ -40,7 +47,12 @@ class ListSourceRows : public testing::Test {
             source.titles[key] = "T" + std::to_string(key);
         }
     }
-    void Append() { list.Model().AppendSourceRows(&source, source.keys.size()); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+    void Append() {
+        list.Model().AppendSourceRows(&source, source.keys.size());
+    }
     std::vector<std::string> Column(int column) const {
         std::vector<std::string> texts;
         for (int row = 0; row < list.GetItemCount(); ++row) {

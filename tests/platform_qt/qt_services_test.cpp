@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QTest>
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,22 @@ struct BoxCase {
 };
 
 class QtMessageBox : public testing::TestWithParam<BoxCase> {};
+
+std::string ButtonsName(MessageButtons buttons) {
+    switch (buttons) {
+        case MessageButtons::Ok:
+            return "Ok";
+        case MessageButtons::YesNo:
+            return "YesNo";
+        case MessageButtons::YesNoCancel:
+            return "YesNoCancel";
+    }
+    return "Unknown";
+}
+
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << ButtonsName(c.buttons);
+}
 
 // Enter answers the default button; Esc and the close box answer Cancel or the only button,
 // and Nein where there is neither (a Yes/No box, whose default it is).
@@ -96,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"&Ja", "&Nein", "Abbrechen"},
                 "&Ja",
                 platform::IDYES,
-                platform::IDCANCEL}));
+                platform::IDCANCEL}),
+    [](const testing::TestParamInfo<BoxCase>& info) { return ButtonsName(info.param.buttons); });
 
 struct KeyCase {
     MessageButtons buttons;

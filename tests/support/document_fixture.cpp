@@ -59,9 +59,7 @@ QByteArray DocumentTest::Save() {
 }
 
 std::size_t DocumentTest::BudgetMessages() const {
-    return static_cast<std::size_t>(
-        std::count_if(services.messages.begin(), services.messages.end(), [](const auto& m) {
-            return m.text == "Abgebrochen wegen Budgetüberschreitung..." &&
-                   m.caption == "Fehler...";
-        }));
+    return static_cast<std::size_t>(std::count_if(
+        services.messages.begin(), services.messages.end(),
+        [](const auto& m) { return m.kind == platform::MessageKind::BudgetRefusal; }));
 }

@@ -51,6 +51,7 @@ class DocumentTest : public ::testing::Test {
   protected:
     bool Load(const QByteArray& bytes);
     QByteArray Save();
+    // The budget refusals among the messages shown.
     std::size_t BudgetMessages() const;
 
     platform::RecordingServices services;

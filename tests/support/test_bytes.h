@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,16 @@ inline std::string Utf8OfCp1252(std::string_view cp1252) {
     std::string utf8;
     platform::AppendCp1252AsUtf8(cp1252, utf8);
     return utf8;
+}
+
+// A 32-bit integer as a file holds it, little-endian: 2401 -> "61090000".
+inline std::string Int32Hex(std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    QByteArray bytes;
+    for (int k = 0; k < 4; ++k) {
+        bytes.append(static_cast<char>((bits >> (8 * k)) & 0xFF));
+    }
+    return bytes.toHex().toStdString();
 }
 
 inline std::string HexOf(const QByteArray& bytes) {

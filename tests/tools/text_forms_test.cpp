@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "model/order_status.h"
 #include "tools/zmr/command_line.h"
 
 #include "model/order_table.h"
@@ -179,11 +181,10 @@ TEST(ZmrText, MessageLineShowsTheFileNameExactly) {
 }
 
 TEST(ZmrText, StatusWords) {
-    EXPECT_EQ(zmr::StatusText(0), "vergeben");
-    EXPECT_EQ(zmr::StatusText(1), "in Arbeit");
-    EXPECT_EQ(zmr::StatusText(2), "abgenommen");
-    EXPECT_EQ(zmr::StatusText(3), "erledigt");
-    EXPECT_EQ(zmr::StatusText(4), "4");
+    for (const StatusInfo& state : kStatuses) {
+        EXPECT_EQ(zmr::StatusText(state.status), state.name);
+    }
+    EXPECT_EQ(zmr::StatusText(kStatusCount), std::to_string(kStatusCount));
     EXPECT_EQ(zmr::StatusText(-1), "-1");
 }
 

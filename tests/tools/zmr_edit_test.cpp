@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "document/zelmora_doc.h"
+#include "model/budget.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/tools/zmr_process.h"
@@ -70,6 +71,7 @@ TEST_F(ZmrEdit, RefusedAddsWriteNothing) {
         QStringList fields;
         QString err;
     };
+    const QString rateAbove = QString::number(CBudget::kMaxDailyRate + 1);  // at one day
     const std::vector<Case> cases = {
         {false,
          {"Kostenstelle=K", "Aufwand=1", "Bearbeiter ID=1"},
@@ -92,9 +94,9 @@ TEST_F(ZmrEdit, RefusedAddsWriteNothing) {
         {true,
          {"Titel=T", "Kostenstelle=K", "Aufwand=1", "Kosten=5"},
          "Falsche Eingabe... Der Firmenname wurde nicht eingegeben! Nichts geschrieben."},
-        {true, external + QStringList{"Kosten=2401"},
-         "Abgebrochen wegen Budgetüberschreitung...\nNichts geschrieben: Kosten 2401, Aufwand "
-         "1, verbleibendes Budget 149000."},
+        {true, external + QStringList{"Kosten=" + rateAbove},
+         "Abgebrochen wegen Budgetüberschreitung...\nNichts geschrieben: Kosten " + rateAbove +
+             ", Aufwand 1, verbleibendes Budget 149000."},
         {false, internal + QStringList{"Bearbeiter ID=1", "ID=3"},
          "Die Auftrags-ID 3 ist schon vergeben; nichts geschrieben."},
         {false, internal + QStringList{"Bearbeiter ID=1", "ID=16777216"},

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "model/budget.h"
 #include "tests/support/document_fixture.h"
 #include "tests/tools/zmr_process.h"
 
@@ -28,7 +29,7 @@ TEST_F(ZmrImportTarget, RecordsTheLoadDropsStopTheImportAndAreNamed) {
         {"a record with a company and an employee, and one the budget refuses",
          {{1, "Intern", "K", 1, 5},
           {2, "Beides", "K", 1, 9, 10, "F"},
-          {3, "Teuer", "K", 1, 0, 2401, "F"}},
+          {3, "Teuer", "K", 1, 0, CBudget::kMaxDailyRate + 1, "F"}},
          "Abgebrochen wegen Budgetüberschreitung... (Auftrags-ID 3 in Datensatz 3)\n"
          "Übersprungen: Firmenname und Bearbeiter ID zugleich (Auftrags-ID 2 in Datensatz 2)\n"
          "Nichts geschrieben: 2 Datensätze der Datei „alt.zmr“ werden nicht geladen "

@@ -4,7 +4,10 @@
 #include <QBuffer>
 
 #include <random>
+#include <string>
 
+#include "model/budget.h"
+#include "model/order_status.h"
 #include "platform/core/cp1252.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/test_bytes.h"
@@ -19,9 +22,11 @@ constexpr const char* kHeader =
 // Each row alone on a table that holds order 5 and whose budget has 20000 left.
 TEST(ZmrImportRows, EachRuleAndTheBudget) {
     struct Case {
-        const char* row;
-        const char* reason;  // empty: the row is added
+        std::string row;
+        std::string reason;  // empty: the row is added
     };
+    const std::string rate = std::to_string(CBudget::kMaxDailyRate);
+    const std::string rateAbove = std::to_string(CBudget::kMaxDailyRate + 1);
     const std::vector<Case> cases = {
         {",Dach,K1,5,42,,,", ""},
         {"7,Dach,K1,5,42,0,,3", ""},
@@ -29,8 +34,8 @@ TEST(ZmrImportRows, EachRuleAndTheBudget) {
         {", ,K1,007,1,,,", ""},  // a blank title is not empty; 007 is 7
         {",T,K,365,2147483647,,,", ""},
         {",T,K,1, 3 ,,,", ""},
-        {",T,K,1,,2400,Firma,", ""},
-        {",T,K,1,0,2400,Firma,in Arbeit", ""},
+        {",T,K,1,," + rate + ",Firma,", ""},  // exactly the highest daily rate
+        {",T,K,1,0," + rate + ",Firma,in Arbeit", ""},
         {",T,K,63,,20000,Firma,", ""},  // exactly what is left
         {",,K,1,1,,,", "Der Titel wurde nicht eingegeben!"},
         {",T,,1,1,,,", "Die Kostenstelle wurde nicht eingegeben!"},
@@ -64,9 +69,9 @@ TEST(ZmrImportRows, EachRuleAndTheBudget) {
         {",日本,K,1,1,,,",
          "Titel enthält ein Zeichen, das eine Auftragsdatei nicht speichern kann."},
         {",T,K,1,1,,", "7 Felder statt 8."},
-        {",T,K,1,,2401,F,",
-         "Abgebrochen wegen Budgetüberschreitung... (Kosten 2401, Aufwand 1, "
-         "verbleibendes Budget 20000)"},
+        {",T,K,1,," + rateAbove + ",F,", "Abgebrochen wegen Budgetüberschreitung... (Kosten " +
+                                             rateAbove +
+                                             ", Aufwand 1, verbleibendes Budget 20000)"},
         {",T,K,63,,20001,F,",
          "Abgebrochen wegen Budgetüberschreitung... (Kosten 20001, Aufwand "
          "63, verbleibendes Budget 20000)"},
@@ -81,7 +86,7 @@ TEST(ZmrImportRows, EachRuleAndTheBudget) {
         const zmr::ImportResult result =
             zmr::ImportCsv(std::string(kHeader) + c.row + "\r\n", {}, table);
         ASSERT_TRUE(result.error.empty()) << result.error;
-        if (*c.reason == '\0') {
+        if (c.reason.empty()) {
             EXPECT_EQ(result.added, 1);
             EXPECT_TRUE(result.refusals.empty()) << result.refusals[0].reason;
         } else {
@@ -93,6 +98,23 @@ TEST(ZmrImportRows, EachRuleAndTheBudget) {
             EXPECT_EQ(table.RemainingBudget(), 20000);
         }
         EXPECT_TRUE(services.messages.empty());  // refusals come with their line instead
+    }
+}
+
+// Every state comes in by its word and by its number.
+TEST(ZmrImportRows, EveryStateByWordAndByNumber) {
+    for (const StatusInfo& state : kStatuses) {
+        for (const std::string& cell : {std::string(state.name), std::to_string(state.status)}) {
+            SCOPED_TRACE(cell);
+            COrderTable table;
+            const zmr::ImportResult result =
+                zmr::ImportCsv(std::string(kHeader) + "3,T,K,1,1,,," + cell + "\r\n", {}, table);
+            ASSERT_TRUE(result.error.empty()) << result.error;
+            EXPECT_EQ(result.added, 1);
+            std::int32_t status = -1;
+            table.GetStatus(3, status);
+            EXPECT_EQ(status, state.status);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "model/budget.h"
 #include "model/order_table.h"
 #include "tests/support/document_fixture.h"
 #include "tests/tools/zmr_process.h"
@@ -19,6 +20,13 @@ using zmr::ImportJson;
 using zmr::ImportResult;
 
 // One order of show --json, with fields replaced or added (changes: ',"key":value' pairs).
+// GCC 12 at -O3 takes std::string's copy of a short literal, assigned or put in front, for
+// an overlapping one (-Wrestrict; GCC bugs 105329 and 105651): a false positive, silenced here
+// only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string Order(const std::string& changes = {}) {
     QJsonObject order =
         QJsonDocument::fromJson(R"({"id":4,"kind":"internal","title":"Dach","costCentre":"K1",)"
@@ -34,6 +42,9 @@ std::string Order(const std::string& changes = {}) {
     }
     return QJsonDocument(order).toJson(QJsonDocument::Compact).toStdString();
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 std::string Orders(const std::string& orders) {
     return R"({"orders":[)" + orders +
@@ -99,6 +110,7 @@ TEST(JsonImport, ErrorsOfTheWholeInputAddNothing) {
 
 // Each refusal names the order's index in "orders"; the others are added.
 TEST(JsonImport, RefusedOrdersByTheRowRulesAndTheirTypes) {
+    const std::string rateAbove = std::to_string(CBudget::kMaxDailyRate + 1);  // at one day
     const std::vector<std::pair<std::string, std::string>> cases = {
         {Order(R"(,"colour":"rot")"), "Unbekannter Schlüssel „colour“."},
         {"7", "Der Auftrag ist kein JSON-Objekt."},
@@ -124,9 +136,10 @@ TEST(JsonImport, RefusedOrdersByTheRowRulesAndTheirTypes) {
          "„effort“ steht doppelt da."},
         // A lone surrogate is no character; it must not turn into another one.
         {Order(R"(,"title":"a\ud800b")"), "„title“ enthält ein einzelnes UTF-16-Surrogat."},
-        {Order(R"(,"kind":"external","employeeId":0,"cost":2401,"effort":1,"company":"F")"),
-         "Abgebrochen wegen Budgetüberschreitung... (Kosten 2401, Aufwand 1, verbleibendes "
-         "Budget 150000)"},
+        {Order(R"(,"kind":"external","employeeId":0,"cost":)" + rateAbove +
+               R"(,"effort":1,"company":"F")"),
+         "Abgebrochen wegen Budgetüberschreitung... (Kosten " + rateAbove +
+             ", Aufwand 1, verbleibendes Budget 150000)"},
     };
     for (const auto& [order, reason] : cases) {
         SCOPED_TRACE(order);

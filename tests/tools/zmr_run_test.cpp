@@ -9,6 +9,7 @@
 
 #include <climits>
 
+#include "model/budget.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/test_bytes.h"
 #include "tests/tools/zmr_process.h"
@@ -132,7 +133,7 @@ TEST_F(ZmrRun, ShowJsonAgreesWithALoad) {
     const QJsonObject top = json.object();
     EXPECT_EQ(top.keys(), (QStringList{"budgetMessages", "orders", "refused", "remainingBudget"}));
     EXPECT_EQ(top["remainingBudget"].toInt(), doc.m_orderTable.RemainingBudget());
-    EXPECT_EQ(top["remainingBudget"].toInt(), 150000 - 100000 + 250);
+    EXPECT_EQ(top["remainingBudget"].toInt(), CBudget::kStartingBudget - 100000 + 250);
     EXPECT_EQ(top["budgetMessages"].toInt(), 2);
     EXPECT_EQ(static_cast<std::size_t>(top["budgetMessages"].toInt()), services.messages.size());
     // One line per refusal: the table's text, then which record and order it refused.
@@ -181,8 +182,9 @@ TEST_F(ZmrRun, ShowJsonOfAnEmptyDocument) {
     for (const QByteArray& bytes : {Hex(""), Hex("00 00 00 00"), Hex("FF FF FF FF 01")}) {
         const Result r = Zmr({"show", "--json", Write("leer.zmr", bytes)});
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out, R"({"orders":[],"remainingBudget":150000,"budgetMessages":0,"refused":[]})"
-                         "\n");
+        EXPECT_EQ(r.out.toStdString(), R"({"orders":[],"remainingBudget":)" +
+                                           std::to_string(CBudget::kStartingBudget) +
+                                           R"(,"budgetMessages":0,"refused":[]})" + "\n");
         EXPECT_TRUE(r.err.isEmpty());
     }
 }

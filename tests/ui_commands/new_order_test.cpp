@@ -1,5 +1,7 @@
 #include <QTest>
+#include <string>
 
+#include "model/budget.h"
 #include "model/order_table.h"
 #include "tests/ui_commands/order_commands_fixture.h"
 #include "ui/resources/dialog_templates.h"
@@ -94,21 +96,24 @@ TEST_F(OrderCommandsTest, ADeletedIdIsProposedAgainAndTheNewRowStaysOnTopUntilAR
 TEST_F(OrderCommandsTest, BudgetRefusalShowsOnlyTheTablesBoxAndAddsNothing) {
     Start();
     struct Attempt {
-        const char* effort;
-        const char* cost;
+        std::string effort;
+        std::string cost;
         bool added;
         std::int32_t remaining;
     };
+    const std::string rateAbove = std::to_string(CBudget::kMaxDailyRate + 1);
+    const std::string wholeBudget = std::to_string(CBudget::kStartingBudget);
     const Attempt attempts[] = {
-        {"1", "2401", false, 150000},  // daily rate above 2400
-        {"365", "150000", true, 0},    // takes the whole budget
-        {"1", "1", false, 0},          // nothing left
+        {"1", rateAbove, false, CBudget::kStartingBudget},  // daily rate above the highest
+        {"365", wholeBudget, true, 0},                      // takes the whole budget
+        {"1", "1", false, 0},                               // nothing left
     };
     std::size_t rows = 0;
     for (const Attempt& attempt : attempts) {
         services.messages.clear();
         ModalAnswerer answer;
-        QueueNewExternal(answer, attempt.effort, attempt.cost);
+        QueueNewExternal(answer, QString::fromStdString(attempt.effort),
+                         QString::fromStdString(attempt.cost));
         if (!attempt.added) {
             answer.Then(PressKeyAction(Qt::Key_Return), HasTitle("Fehler..."));
         }

@@ -1,9 +1,11 @@
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 
 #include "model/order_status.h"
 #include "tests/ui_commands/order_commands_fixture.h"
 #include "ui/resources/dialog_templates.h"
+#include "ui/status_dlg.h"
 
 using testsupport::ClickButton;
 using testsupport::HasTitle;
@@ -22,15 +24,15 @@ QRadioButton* Radio(QWidget* dialog, int controlId) {
     return dialog->findChild<QRadioButton*>(QStringLiteral("control%1").arg(controlId));
 }
 
-// The IDs of the checked status buttons.
+// The IDs of the checked radio buttons ("control<ID>"), by ID.
 std::vector<int> CheckedRadios(QWidget* dialog) {
     std::vector<int> checked;
-    for (const int id :
-         {IDC_STATUS_ASSIGNED, IDC_STATUS_IN_PROGRESS, IDC_STATUS_ACCEPTED, IDC_STATUS_DONE}) {
-        if (Radio(dialog, id) != nullptr && Radio(dialog, id)->isChecked()) {
-            checked.push_back(id);
+    for (const QRadioButton* radio : dialog->findChildren<QRadioButton*>()) {
+        if (radio->isChecked()) {
+            checked.push_back(radio->objectName().mid(7).toInt());
         }
     }
+    std::sort(checked.begin(), checked.end());
     return checked;
 }
 
@@ -72,30 +74,30 @@ TEST_F(OrderCommandsTest, StatusChangeRewritesTheRowUnderTheMarkAfterRowsWentInA
 }
 
 TEST_F(OrderCommandsTest, StatusDialogOpensOnTheOrdersStateAndOkAloneStoresItAgain) {
-    Start(WriteDocument("vier.zmr", [](COrderTable& table) {
-        for (std::int32_t id = 0; id < 4; ++id) {
-            table.AddInternal(id, "A", "K1", 1, 5);
-            table.SetStatus(id, id);
+    // Order n is in state n.
+    Start(WriteDocument("jeder-status.zmr", [](COrderTable& table) {
+        for (const StatusInfo& state : kStatuses) {
+            table.AddInternal(state.status, "A", "K1", 1, 5);
+            table.SetStatus(state.status, state.status);
         }
     }));
-    const int expected[] = {IDC_STATUS_ASSIGNED, IDC_STATUS_IN_PROGRESS, IDC_STATUS_ACCEPTED,
-                            IDC_STATUS_DONE};
-    const Texts texts = {"vergeben", "in Arbeit", "abgenommen", "erledigt"};
-    for (int row = 0; row < 4; ++row) {
+    for (int row = 0; row < kStatusCount; ++row) {
+        const StatusInfo& state = kStatuses[static_cast<std::size_t>(row)];
         ClickRow(row);
         // A stale cell shows that OK writes the state text into the row again.
         List().SetItemText(row, 4, "alt");
         ModalAnswerer answer;
         answer.Then(
             [&](QWidget* dialog) {
-                EXPECT_EQ(CheckedRadios(dialog), (std::vector<int>{expected[row]})) << row;
+                EXPECT_EQ(CheckedRadios(dialog), (std::vector<int>{StatusRadioId(state.status)}))
+                    << state.name;
                 PressKey(dialog, Qt::Key_Return);
             },
             HasTitle(kStatusTitle));
         Press(Qt::Key_M);
         EXPECT_TRUE(answer.Done());
         EXPECT_EQ(StatusOf(row), row);
-        EXPECT_EQ(List().GetItemText(row, 4), texts[static_cast<std::size_t>(row)]);
+        EXPECT_EQ(List().GetItemText(row, 4), state.name);
         EXPECT_TRUE(Doc()->IsModified()) << "also when the state did not change";
     }
     EXPECT_TRUE(services.messages.empty());

@@ -41,6 +41,13 @@ bool Save(platform::CDialog& dlg, const QString& name,
     return saved;
 }
 
+// GCC 12 at -O3 takes std::string's copy of a short literal, assigned or put in front, for
+// an overlapping one (-Wrestrict; GCC bugs 105329 and 105651): a false positive, silenced here
+// only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST(DialogScreenshots, Save) {
     ASSERT_FALSE(g_folder.isEmpty());
     QDir().mkpath(g_folder);
@@ -88,6 +95,9 @@ TEST(DialogScreenshots, Save) {
     infoInternal.m_statusText = COrderInfoDlg::StatusText(StatusInProgress);
     EXPECT_TRUE(Save(infoInternal, "order_info_internal"));
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 

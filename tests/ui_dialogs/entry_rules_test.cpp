@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <utility>
 
 #include "ui/entry_rules.h"
 #include "ui/resources/dialog_templates.h"
 
 namespace {
 
+// GCC 12 at -O3 takes std::string's copy of a short literal, assigned or put in front, for
+// an overlapping one (-Wrestrict; GCC bugs 105329 and 105651): a false positive, silenced here
+// only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 EntryTexts ValidInternal() {
     EntryTexts texts;
     texts.title = "Dach";
@@ -25,6 +34,9 @@ EntryTexts ValidExternal() {
     texts.company = "Firma";
     return texts;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The ID of the edit the first failing rule names, or 0 when every rule passes.
 int FailingControl(std::span<const EntryRule> rules, const EntryTexts& texts) {
@@ -40,6 +52,31 @@ struct FieldCase {
 
 void PrintTo(const FieldCase& c, std::ostream* os) {
     *os << '"' << c.text << '"';
+}
+
+// "Effort_007", "Title_Empty", "EmployeeId_2147483647x": the field and its text, every other
+// character as an underscore.
+std::string FieldCaseName(const testing::TestParamInfo<FieldCase>& info) {
+    const std::pair<std::string EntryTexts::*, const char*> fields[] = {
+        {&EntryTexts::title, "Title"},   {&EntryTexts::costCentre, "CostCentre"},
+        {&EntryTexts::effort, "Effort"}, {&EntryTexts::employeeId, "EmployeeId"},
+        {&EntryTexts::cost, "Cost"},     {&EntryTexts::company, "Company"}};
+    std::string name = "Field";
+    for (const auto& [field, fieldName] : fields) {
+        if (field == info.param.field) {
+            name = fieldName;
+        }
+    }
+    std::string text = info.param.text;
+    if (text.empty()) {
+        text = "Empty";
+    }
+    for (char& c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+            c = '_';
+        }
+    }
+    return name + "_" + text;
 }
 
 class InternalFieldTest : public testing::TestWithParam<FieldCase> {};
@@ -74,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Beyond the 32-bit range the number would saturate to another employee: refused.
         FieldCase{&EntryTexts::employeeId, "2147483648", IDC_EMPLOYEE_ID},
         FieldCase{&EntryTexts::employeeId, "99999999999", IDC_EMPLOYEE_ID},
-        FieldCase{&EntryTexts::employeeId, " +99999999999abc", IDC_EMPLOYEE_ID}));
+        FieldCase{&EntryTexts::employeeId, " +99999999999abc", IDC_EMPLOYEE_ID}),
+    FieldCaseName);
 
 class ExternalFieldTest : public testing::TestWithParam<FieldCase> {};
 
@@ -93,8 +131,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExternalFieldTest,
                                          FieldCase{&EntryTexts::cost, "", IDC_COST},
                                          FieldCase{&EntryTexts::cost, "99999999999", IDC_COST},
                                          FieldCase{&EntryTexts::company, "", IDC_COMPANY},
-                                         FieldCase{&EntryTexts::company, " ", 0}));
+                                         FieldCase{&EntryTexts::company, " ", 0}),
+                         FieldCaseName);
 
+// GCC 12 at -O3 takes std::string's copy of a short literal, assigned or put in front, for
+// an overlapping one (-Wrestrict; GCC bugs 105329 and 105651): a false positive, silenced here
+// only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST(EntryRulesTest, FirstFailureInTableOrderWins) {
     EntryTexts texts;  // everything empty
     const EntryRule* rule = FirstFailingRule(InternalOrderRules(), texts);
@@ -117,5 +163,8 @@ TEST(EntryRulesTest, FirstFailureInTableOrderWins) {
     ASSERT_NE(rule, nullptr);
     EXPECT_STREQ(rule->message, "Der Firmenname wurde nicht eingegeben!");
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace

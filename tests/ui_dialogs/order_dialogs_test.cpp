@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -384,13 +386,37 @@ TEST_F(OrderDialogsTest, PastedLettersAfterDigitsPassTheRules) {
 
 // --- Status -------------------------------------------------------------------------------
 
+// The pairing of buttons and states, and the buttons' texts, as the dialog has them.
+TEST_F(OrderDialogsTest, StatusRadioOfEachState) {
+    EXPECT_EQ(StatusRadioId(StatusAssigned), IDC_STATUS_ASSIGNED);
+    EXPECT_EQ(StatusRadioId(StatusInProgress), IDC_STATUS_IN_PROGRESS);
+    EXPECT_EQ(StatusRadioId(StatusAccepted), IDC_STATUS_ACCEPTED);
+    EXPECT_EQ(StatusRadioId(StatusDone), IDC_STATUS_DONE);
+    EXPECT_EQ(IDC_STATUS_ASSIGNED, 1012);
+    EXPECT_EQ(IDC_STATUS_IN_PROGRESS, 1014);
+    EXPECT_EQ(IDC_STATUS_ACCEPTED, 1013);
+    EXPECT_EQ(IDC_STATUS_DONE, 1011);
+    EXPECT_EQ(StatusRadioId(-1), 0);
+    EXPECT_EQ(StatusRadioId(kStatusCount), 0);
+    // Every state has a button of its own in the template, with the state's word.
+    std::set<int> ids;
+    for (const StatusInfo& state : kStatuses) {
+        const int id = StatusRadioId(state.status);
+        EXPECT_TRUE(ids.insert(id).second) << state.name;
+        const auto& controls = StatusTemplate().controls;
+        const auto control = std::find_if(controls.begin(), controls.end(),
+                                          [&](const auto& c) { return c.id == id; });
+        ASSERT_NE(control, controls.end()) << state.name;
+        EXPECT_EQ(control->kind, platform::ControlKind::AutoRadioButton) << state.name;
+        EXPECT_STREQ(control->text, state.name);
+    }
+}
+
 TEST_F(OrderDialogsTest, StatusDialogOpensWithTheRadioOfTheState) {
-    const std::pair<std::int32_t, int> cases[] = {{StatusAssigned, IDC_STATUS_ASSIGNED},
-                                                  {StatusInProgress, IDC_STATUS_IN_PROGRESS},
-                                                  {StatusAccepted, IDC_STATUS_ACCEPTED},
-                                                  {StatusDone, IDC_STATUS_DONE},
-                                                  {-1, 0},
-                                                  {7, 0}};
+    std::vector<std::pair<std::int32_t, int>> cases = {{-1, 0}, {kStatusCount, 0}};
+    for (const StatusInfo& state : kStatuses) {
+        cases.emplace_back(state.status, StatusRadioId(state.status));
+    }
     for (const auto& testCase : cases) {
         // Plain names rather than a structured binding: lambdas capture them on every compiler.
         const std::int32_t status = testCase.first;
@@ -400,9 +426,13 @@ TEST_F(OrderDialogsTest, StatusDialogOpensWithTheRadioOfTheState) {
         ModalAnswerer answer;
         answer.Then([&](QWidget* window) {
             EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Status ändern"));
-            for (const StatusRadio& radio : StatusRadios()) {
-                EXPECT_EQ(dlg.IsDlgButtonChecked(radio.controlId), radio.controlId == checkedId)
-                    << "state " << status << ", button " << radio.controlId;
+            // Every radio button of the dialog, whether the table knows it or not.
+            const auto radios = window->findChildren<QRadioButton*>();
+            EXPECT_EQ(radios.size(), static_cast<qsizetype>(kStatuses.size()));
+            for (const QRadioButton* radio : radios) {
+                const int id = radio->objectName().mid(7).toInt();  // "control<ID>"
+                EXPECT_EQ(radio->isChecked(), id == checkedId)
+                    << "state " << status << ", button " << id;
             }
             PressKey(window, Qt::Key_Return);  // OK without a click keeps the state
         });
@@ -412,13 +442,9 @@ TEST_F(OrderDialogsTest, StatusDialogOpensWithTheRadioOfTheState) {
 }
 
 TEST_F(OrderDialogsTest, StatusDialogClicksSetTheState) {
-    const std::pair<int, std::int32_t> buttons[] = {{IDC_STATUS_ASSIGNED, StatusAssigned},
-                                                    {IDC_STATUS_IN_PROGRESS, StatusInProgress},
-                                                    {IDC_STATUS_ACCEPTED, StatusAccepted},
-                                                    {IDC_STATUS_DONE, StatusDone}};
-    for (const auto& button : buttons) {
-        const int id = button.first;
-        const std::int32_t status = button.second;
+    for (const StatusInfo& state : kStatuses) {
+        const int id = StatusRadioId(state.status);
+        const std::int32_t status = state.status;
         CStatusDlg dlg;
         dlg.m_status = -1;
         ModalAnswerer answer;
@@ -512,7 +538,7 @@ TEST_F(OrderDialogsTest, InfoDialogForAMissingOrderAndItsStateTexts) {
     EXPECT_EQ(COrderInfoDlg::StatusText(StatusInProgress), "inArbeit");
     EXPECT_EQ(COrderInfoDlg::StatusText(StatusAccepted), "abgenommen");
     EXPECT_EQ(COrderInfoDlg::StatusText(StatusDone), "erledigt");
-    EXPECT_EQ(COrderInfoDlg::StatusText(4), "");
+    EXPECT_EQ(COrderInfoDlg::StatusText(kStatusCount), "");
     EXPECT_EQ(COrderInfoDlg::StatusText(-1), "");
 
     COrderInfoDlg dlg;

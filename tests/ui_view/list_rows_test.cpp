@@ -17,6 +17,16 @@ std::vector<std::string> CellsOf(const OrderData& order) {
     return cells;
 }
 
+TEST(ListRows, ColumnHeadingsAndWidths) {
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"ID", 50}, {"Titel", 300}, {"Kostenstelle", 150}, {"Aufwand", 150}, {"Status", 100}};
+    std::vector<std::pair<std::string, int>> columns;
+    for (const list_rows::ColumnSpec& column : list_rows::kColumns) {
+        columns.emplace_back(column.heading, column.width);
+    }
+    EXPECT_EQ(columns, expected);
+}
+
 TEST(ListRows, FiveCellTextsOfAnOrder) {
     OrderData order;
     order.id = 12;
@@ -34,7 +44,8 @@ TEST(ListRows, FiveCellTextsOfAnOrder) {
 
 TEST(ListRows, StatusTexts) {
     const std::pair<std::int32_t, const char*> cases[] = {
-        {0, "vergeben"}, {1, "in Arbeit"}, {2, "abgenommen"}, {3, "erledigt"}, {4, ""}, {-1, ""},
+        {0, "vergeben"}, {1, "in Arbeit"},   {2, "abgenommen"},
+        {3, "erledigt"}, {kStatusCount, ""}, {-1, ""},
     };
     for (const auto& [status, text] : cases) {
         EXPECT_EQ(StatusName(status), text) << status;

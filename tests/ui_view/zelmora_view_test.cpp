@@ -8,6 +8,7 @@
 
 #include "document/zelmora_doc.h"
 #include "tests/support/gui_application.h"
+#include "ui/list_rows.h"
 #include "ui/zelmora_view.h"
 
 namespace {
@@ -63,12 +64,11 @@ TEST_F(ZelmoraViewTest, EveryInitialUpdateLeavesExactlyTheFiveInitialColumns) {
     list().header()->resizeSection(4, 7);
     view.OnInitialUpdate();
     view.OnInitialUpdate();
-    ASSERT_EQ(list().GetColumnCount(), 5);
-    const char* headings[] = {"ID", "Titel", "Kostenstelle", "Aufwand", "Status"};
-    const int widths[] = {50, 300, 150, 150, 100};
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(list().model()->headerData(i, Qt::Horizontal).toString(), headings[i]);
-        EXPECT_EQ(list().GetColumnWidth(i), widths[i]) << i;
+    ASSERT_EQ(list().GetColumnCount(), list_rows::kColumnCount);
+    for (const list_rows::ColumnSpec& column : list_rows::kColumns) {
+        EXPECT_EQ(list().model()->headerData(column.column, Qt::Horizontal).toString(),
+                  QString::fromUtf8(column.heading));
+        EXPECT_EQ(list().GetColumnWidth(column.column), column.width) << column.heading;
     }
 }
 

@@ -83,9 +83,9 @@ std::optional<std::int32_t> StatusOf(std::string_view cell) {
     if (text.empty()) {
         return StatusAssigned;
     }
-    for (std::int32_t status = StatusAssigned; status <= StatusDone; ++status) {
-        if (SameIgnoringCase(text, StatusName(status))) {
-            return status;
+    for (const StatusInfo& state : kStatuses) {
+        if (SameIgnoringCase(text, state.name)) {
+            return state.status;
         }
     }
     const auto number = WholeNumber(text);
@@ -185,10 +185,11 @@ class RowImporter {
         const auto status = StatusOf(cells[kStatus]);
         if (!status) {
             std::string words;
-            for (const char* word : kStatusNames) {
-                words += (words.empty() ? "" : ", ") + std::string(word);
+            for (const StatusInfo& state : kStatuses) {
+                words += (words.empty() ? "" : ", ") + std::string(state.name);
             }
-            return "Ungültiger Status " + Quoted(cells[kStatus]) + " (0 bis 3 oder " + words + ").";
+            return "Ungültiger Status " + Quoted(cells[kStatus]) + " (0 bis " +
+                   std::to_string(kStatusCount - 1) + " oder " + words + ").";
         }
         for (const auto& [value, name] :
              {std::pair{&title, "Titel"}, std::pair{&costCentre, "Kostenstelle"},

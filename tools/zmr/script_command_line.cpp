@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
+#include "model/order_status.h"
 #include "platform/core/number_text.h"
 #include "tools/zmr/help_text.h"
 #include "tools/zmr/text_forms.h"
@@ -203,8 +205,8 @@ std::optional<ParseResult> ParseScriptingCommand(const std::vector<std::string>&
                 return Fail("Ungültige Auftrags-ID „" + positional[1] + "“.");
             }
             if (!StatusOfWord(positional[2])) {
-                return Fail("Ungültiger Status „" + positional[2] + "“ (0 bis 3 oder " +
-                            StatusWords() + ").");
+                return Fail("Ungültiger Status „" + positional[2] + "“ (0 bis " +
+                            std::to_string(kStatusCount - 1) + " oder " + StatusWords() + ").");
             }
             break;
         case Invocation::Command::Add: {

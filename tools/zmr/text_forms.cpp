@@ -14,9 +14,9 @@ std::string StatusText(std::int32_t status) {
 }
 
 std::optional<std::int32_t> StatusOfWord(std::string_view text) {
-    for (std::int32_t status = StatusAssigned; status <= StatusDone; ++status) {
-        if (text == StatusName(status)) {
-            return status;
+    for (const StatusInfo& state : kStatuses) {
+        if (text == state.name) {
+            return state.status;
         }
     }
     const auto number = platform::WholeNumberOfText(text);
@@ -28,8 +28,8 @@ std::optional<std::int32_t> StatusOfWord(std::string_view text) {
 
 std::string StatusWords() {
     std::string words;
-    for (const char* word : kStatusNames) {
-        words += (words.empty() ? "" : ", ") + std::string(word);
+    for (const StatusInfo& state : kStatuses) {
+        words += (words.empty() ? "" : ", ") + std::string(state.name);
     }
     return words;
 }

@@ -1,7 +1,6 @@
 #include "tools/zmr/zmr_services.h"
 
 #include "document/zelmora_doc.h"
-#include "model/order_table.h"
 #include "platform/core/number_text.h"
 #include "tools/zmr/terminal_text.h"
 
@@ -51,7 +50,7 @@ std::string MessageLine(std::string_view text) {
 }
 
 std::string ZmrServices::Line(const platform::MessageBoxRequest& request, int answer) {
-    const bool refusal = request.text == COrderTable::kBudgetMessage;
+    const bool refusal = request.kind == platform::MessageKind::BudgetRefusal;
     if (refusal) {
         ++budgetMessages;
     }

@@ -131,25 +131,21 @@ const platform::DialogTemplate& OrderInfoTemplate() {
 }
 
 const platform::DialogTemplate& StatusTemplate() {
-    static const platform::DialogTemplate dialog{
-        IDD_STATUS,
-        "Status ändern",
-        142,
-        114,
-        kFont,
-        kPointSize,
-        {
-            {ControlKind::AutoRadioButton, IDC_STATUS_ASSIGNED, kStatusNames[StatusAssigned], 20,
-             21, 46, 10, WS_GROUP | WS_TABSTOP},
-            {ControlKind::AutoRadioButton, IDC_STATUS_IN_PROGRESS, kStatusNames[StatusInProgress],
-             20, 43, 41, 10, WS_TABSTOP},
-            {ControlKind::AutoRadioButton, IDC_STATUS_ACCEPTED, kStatusNames[StatusAccepted], 20,
-             64, 59, 10, WS_TABSTOP},
-            {ControlKind::AutoRadioButton, IDC_STATUS_DONE, kStatusNames[StatusDone], 20, 85, 39,
-             10, WS_TABSTOP},
-            {ControlKind::DefPushButton, platform::IDOK, "OK", 90, 39, 45, 14,
-             WS_GROUP | WS_TABSTOP},
-            {ControlKind::PushButton, platform::IDCANCEL, "Abbrechen", 90, 59, 45, 14, WS_TABSTOP},
-        }};
+    static const platform::DialogTemplate dialog = [] {
+        platform::DialogTemplate status{IDD_STATUS, "Status ändern", 142, 114,
+                                        kFont,      kPointSize,      {}};
+        // The radio buttons form one group, which the first one starts.
+        for (const StatusRadio& radio : kStatusRadios) {
+            const unsigned style = status.controls.empty() ? (WS_GROUP | WS_TABSTOP) : WS_TABSTOP;
+            status.controls.push_back({ControlKind::AutoRadioButton, radio.controlId,
+                                       kStatuses[static_cast<std::size_t>(radio.status)].name, 20,
+                                       radio.y, radio.cx, 10, style});
+        }
+        status.controls.push_back({ControlKind::DefPushButton, platform::IDOK, "OK", 90, 39, 45, 14,
+                                   WS_GROUP | WS_TABSTOP});
+        status.controls.push_back(
+            {ControlKind::PushButton, platform::IDCANCEL, "Abbrechen", 90, 59, 45, 14, WS_TABSTOP});
+        return status;
+    }();
     return dialog;
 }

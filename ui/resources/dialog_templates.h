@@ -1,5 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "model/order_status.h"
 #include "platform/core/dialog_template.h"
 
 // Dialog templates of the order dialogs and the numbers of their controls.
@@ -32,6 +37,38 @@ constexpr int IDC_STATUS_DONE = 1011;
 constexpr int IDC_STATUS_ASSIGNED = 1012;
 constexpr int IDC_STATUS_ACCEPTED = 1013;
 constexpr int IDC_STATUS_IN_PROGRESS = 1014;
+
+// One radio button per order state: the state, the button's number, and its place from the top
+// and its width in dialog units. Its text is the state's word. The template, the dialog's start
+// and its click handlers all follow this table.
+struct StatusRadio {
+    std::int32_t status;
+    int controlId;
+    int y;
+    int cx;
+};
+inline constexpr auto kStatusRadios = std::to_array<StatusRadio>({
+    {StatusAssigned, IDC_STATUS_ASSIGNED, 21, 46},
+    {StatusInProgress, IDC_STATUS_IN_PROGRESS, 43, 41},
+    {StatusAccepted, IDC_STATUS_ACCEPTED, 64, 59},
+    {StatusDone, IDC_STATUS_DONE, 85, 39},
+});
+
+namespace dialog_templates_detail {
+constexpr bool OneRadioPerState() {
+    if (kStatusRadios.size() != kStatuses.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kStatusRadios.size(); ++i) {
+        if (kStatusRadios[i].status != kStatuses[i].status) {
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace dialog_templates_detail
+static_assert(dialog_templates_detail::OneRadioPerState(),
+              "kStatusRadios needs one button per state of kStatuses, in the same order");
 
 const platform::DialogTemplate& InternalOrderTemplate();  // 130
 const platform::DialogTemplate& ExternalOrderTemplate();  // 131
