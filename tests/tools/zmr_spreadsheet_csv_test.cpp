@@ -125,6 +125,11 @@ TEST(ZmrSpreadsheetCsv, EncodingsThatCannotBeRead) {
               "Zeile 3: Die Datei ist nicht gültiges UTF-8, enthält aber UTF-8-Zeichen; "
               "--encoding windows-1252 liest sie Byte für Byte als Windows-1252.",
               ""},
+             // Windows-1252 in which a letter and the sign after it happen to form a UTF-8
+             // character (ß“ is DF 93): still Windows-1252.
+             {header + ",\x84"
+                       "Fu\xDF\x93,K,1,1,,,\n,T\xFCr,K,1,1,,,\n",
+              TextEncoding::Detect, "", "„Fuß“"},
              // Said to be UTF-8 (or marked so), a row that is not is refused.
              {header + ",T\xFCr,K,1,1,,,\n", TextEncoding::Utf8, "",
               "Titel ist kein gültiges UTF-8; --encoding windows-1252 liest die Datei als "

@@ -400,6 +400,62 @@ TEST_F(ZmrXlsx, WorkbooksAsOtherProgramsWriteThem) {
     }
 }
 
+// A number cell holds a double; the file writes its shortest exact form, which for a product or
+// a programme's float is not the whole number the spreadsheet shows (1.0, 1E3, 100*1.19 is
+// 118.99999999999999). Shown with 15 digits, as spreadsheets show them, it is a whole number.
+TEST_F(ZmrXlsx, NumberCellsAreTakenAsASpreadsheetShowsThem) {
+    std::string rows = "<row r=\"1\">";
+    for (int c = 0; c < 8; ++c) {
+        rows += "<c t=\"s\"><v>" + std::to_string(c) + "</v></c>";
+    }
+    const auto number = [](const char* v) { return std::string("<c><v>") + v + "</v></c>"; };
+    rows += "</row><row>" + number("1.0") + "<c t=\"s\"><v>1</v></c>" +
+            number("118.99999999999999") + number("2.0000000000000004") + number("1E1") +
+            "<c/><c/>" + number("1.0") + "</row><row>" + number("2e0") + "<c t=\"s\"><v>1</v></c>" +
+            number("1.5") + number("3") + number("7") +
+            "<c/><c/><c><f>1+1</f><v>1.9999999999999998</v></c></row>";
+    const QString xlsx = dir.filePath("zahlen.xlsx");
+    Zip({{"xl/workbook.xml", Workbook("<sheet name=\"T\" sheetId=\"1\" r:id=\"rId1\"/>")},
+         {"xl/_rels/workbook.xml.rels",
+          Relations(Relation("rId1", "worksheet", "worksheets/sheet1.xml") +
+                    Relation("rId2", "sharedStrings", "sharedStrings.xml"))},
+         {"xl/sharedStrings.xml", kSharedStrings},
+         {"xl/worksheets/sheet1.xml", Sheet(rows)}},
+        xlsx);
+    const QString doc = dir.filePath("zahlen.zmr");
+    const ZmrResult r = Zmr({"import", "--xlsx", xlsx, doc});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(Read(doc),
+              File({{2, "Titel", "1.5", 3, 7, 0, "", 2}, {1, "Titel", "119", 2, 10, 0, "", 1}}));
+}
+
+// Escapes of one UTF-16 unit each: half of a pair is no character and must not turn into "?".
+TEST_F(ZmrXlsx, EscapedCharactersComeBackOrAreRefused) {
+    std::string rows = "<row r=\"1\">";
+    for (int c = 0; c < 8; ++c) {
+        rows += "<c t=\"s\"><v>" + std::to_string(c) + "</v></c>";
+    }
+    rows += "</row>";
+    for (const char* title : {"T_x00fc_r", "halb _xD83D_", "ganz _xD83D__xDE00_"}) {
+        rows += std::string("<row><c/><c t=\"inlineStr\"><is><t>") + title +
+                "</t></is></c><c t=\"s\"><v>1</v></c><c><v>1</v></c><c><v>1</v></c></row>";
+    }
+    const QString xlsx = dir.filePath("zeichen.xlsx");
+    Zip({{"xl/workbook.xml", Workbook("<sheet name=\"T\" sheetId=\"1\" r:id=\"rId1\"/>")},
+         {"xl/_rels/workbook.xml.rels",
+          Relations(Relation("rId1", "worksheet", "worksheets/sheet1.xml") +
+                    Relation("rId2", "sharedStrings", "sharedStrings.xml"))},
+         {"xl/sharedStrings.xml", kSharedStrings},
+         {"xl/worksheets/sheet1.xml", Sheet(rows)}},
+        xlsx);
+    const QString doc = dir.filePath("zeichen.zmr");
+    const ZmrResult r = Zmr({"import", "--xlsx", "--keep-valid", xlsx, doc});
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              "Zeile 3: Titel enthält ein Zeichen, das eine Auftragsdatei nicht speichern kann.\n"
+              "Zeile 4: Titel enthält ein Zeichen, das eine Auftragsdatei nicht speichern kann.\n");
+    EXPECT_EQ(Read(doc), File({{0, "T\xFCr", "Titel", 1, 1, 0, "", 0}}));
+}
+
 // Files that are no workbook, or a broken one, change nothing and say so.
 TEST_F(ZmrXlsx, WhatIsNotAWorkbookIsRefusedWhole) {
     std::string header = "<row r=\"1\">";
@@ -420,6 +476,21 @@ TEST_F(ZmrXlsx, WhatIsNotAWorkbookIsRefusedWhole) {
             path);
         return path;
     };
+    const auto bomb = [&](const QString& name) {
+        const QString path = dir.filePath(name);
+        Zip({{"xl/workbook.xml", Workbook("<sheet name=\"T\" sheetId=\"1\" r:id=\"rId1\"/>")},
+             {"xl/_rels/workbook.xml.rels",
+              Relations(Relation("rId1", "worksheet", "worksheets/sheet1.xml") +
+                        Relation("rId2", "sharedStrings", "sharedStrings.xml"))},
+             {"xl/sharedStrings.xml", kSharedStrings.substr(0, kSharedStrings.size() - 6) +
+                                          std::string(64 << 20, ' ') + "</sst>"},
+             {"xl/worksheets/sheet1.xml", sheet.toStdString()}},
+            path);
+        return path;
+    };
+    constexpr const char* kBomb =
+        "Die Arbeitsmappe entpackt sich auf mehr als das Hundertfache ihrer Größe und wird nicht "
+        "gelesen.";
     struct Case {
         QString file;
         const char* error;
@@ -434,6 +505,9 @@ TEST_F(ZmrXlsx, WhatIsNotAWorkbookIsRefusedWhole) {
                                           "</row>")),
               "Zeile 3: Die Spalte „ID“ fehlt."},
              {workbook("leer.xlsx", Sheet("")), "Die Tabelle hat keine Kopfzeile."},
+             // A few kilobytes that unpack to 64 MiB: a zip bomb, in the sheet or its strings.
+             {workbook("bombe.xlsx", Sheet(header + std::string(64 << 20, ' '))), kBomb},
+             {bomb("texte.xlsx"), kBomb},
          }) {
         SCOPED_TRACE(c.error);
         const QString doc = dir.filePath("neu.zmr");

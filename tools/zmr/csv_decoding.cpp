@@ -57,7 +57,7 @@ bool ValidSequence(const unsigned char* b, std::size_t n) {
 }
 
 // Reads the whole source and tells whether it is UTF-8, where it first is not (as a line), and
-// whether it holds any character of more than one byte.
+// whether it holds a character of more than one byte that Windows-1252 text would hardly hold.
 struct Utf8Scan {
     bool readFailed = false;
     bool valid = true;
@@ -98,7 +98,10 @@ Utf8Scan ScanUtf8(const CsvSource& read, std::vector<char>& buffer, std::size_t 
                 }
                 ++i;
             } else {
-                scan.multiByte = true;
+                // Two bytes from C4 on are in Windows-1252 a capital letter or ß and a sign
+                // ("ß“" is DF 93): no sign of UTF-8. Latin letters in UTF-8 begin with C2 or
+                // C3, € and the quotes take three bytes.
+                scan.multiByte = scan.multiByte || n > 2 || b <= 0xC3;
                 i += n;
             }
             if (!scan.valid && scan.multiByte) {

@@ -6,6 +6,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -16,6 +17,14 @@ namespace zmr {
 namespace {
 
 constexpr const char* kNotAWorkbook = "Die Datei ist keine .xlsx-Arbeitsmappe.";
+constexpr const char* kTooLarge =
+    "Die Arbeitsmappe entpackt sich auf mehr als das Hundertfache ihrer Größe und wird nicht "
+    "gelesen.";
+
+// A part may unpack to a hundred times its packed size (spreadsheets' sheets reach about ten)
+// and 16 MiB more: a few kilobytes must not unpack to gigabytes of rows or strings.
+constexpr std::uint64_t kMostExpansion = 100;
+constexpr std::uint64_t kExpansionAllowance = std::uint64_t{16} << 20;
 
 // The zip library reads the workbook from memory: the file has been read whole already, as a
 // CSV is, so that it is checked once (regular file, readable) and never read twice.
@@ -67,20 +76,33 @@ struct ZipCloser {
 // One entry of the zip, decompressed as it is read.
 class ZipEntryDevice : public QIODevice {
   public:
-    explicit ZipEntryDevice(unzFile zip) : zip(zip) {}
+    // fileSize: the whole zip's, which no entry's packed bytes can exceed whatever its
+    // directory says.
+    ZipEntryDevice(unzFile zip, std::uint64_t fileSize) : zip(zip), fileSize(fileSize) {}
     ~ZipEntryDevice() override {
         if (isOpen()) {
             unzCloseCurrentFile(zip);
         }
     }
     bool Open(const std::string& name) {
-        if (unzLocateFile(zip, name.c_str(), 0) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {
+        unz_file_info64 info{};
+        if (unzLocateFile(zip, name.c_str(), 0) != UNZ_OK ||
+            unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile(zip) != UNZ_OK) {
+            return false;
+        }
+        // The zip library unpacks no more than the directory's size of the entry.
+        const std::uint64_t packed = std::min<std::uint64_t>(info.compressed_size, fileSize);
+        if (info.uncompressed_size > kExpansionAllowance + kMostExpansion * packed) {
+            unzCloseCurrentFile(zip);
+            tooLarge = true;
             return false;
         }
         return open(QIODevice::ReadOnly);
     }
     bool isSequential() const override { return true; }
     bool Failed() const { return failed; }
+    bool TooLarge() const { return tooLarge; }
 
   protected:
     qint64 readData(char* data, qint64 maxSize) override {
@@ -96,7 +118,9 @@ class ZipEntryDevice : public QIODevice {
 
   private:
     unzFile zip;
+    std::uint64_t fileSize;
     bool failed = false;
+    bool tooLarge = false;
 };
 
 // The element's name without its prefix. The sheet and its strings are read without namespace
@@ -126,6 +150,15 @@ std::string CellText(const QString& text) {
             i += 6;
         } else {
             plain.append(text[i]);
+        }
+    }
+    // Half of an escaped pair is no character: U+FFFD, which an order cannot hold, rather than
+    // the "?" the conversion would make of it.
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (plain[i].isHighSurrogate() && i + 1 < plain.size() && plain[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (plain[i].isSurrogate()) {
+            plain[i] = QChar::ReplacementCharacter;
         }
     }
     return plain.toStdString();
@@ -176,10 +209,10 @@ std::string PartPath(const QString& target) {
     return "xl/" + target.toStdString();
 }
 
-std::optional<Parts> FindParts(unzFile zip) {
+std::optional<Parts> FindParts(unzFile zip, std::uint64_t fileSize) {
     QString sheetId;
     {
-        ZipEntryDevice device(zip);
+        ZipEntryDevice device(zip, fileSize);
         if (!device.Open("xl/workbook.xml")) {
             return std::nullopt;
         }
@@ -201,7 +234,7 @@ std::optional<Parts> FindParts(unzFile zip) {
         return std::nullopt;
     }
     Parts parts;
-    ZipEntryDevice device(zip);
+    ZipEntryDevice device(zip, fileSize);
     if (!device.Open("xl/_rels/workbook.xml.rels")) {
         return std::nullopt;
     }
@@ -223,10 +256,14 @@ std::optional<Parts> FindParts(unzFile zip) {
     return parts;
 }
 
-bool ReadSharedStrings(unzFile zip, const std::string& name, std::vector<std::string>& strings) {
-    ZipEntryDevice device(zip);
+// An empty error when the strings were read.
+std::string ReadSharedStrings(unzFile zip, std::uint64_t fileSize, const std::string& name,
+                              std::vector<std::string>& strings) {
+    const std::string unreadable =
+        "Die gemeinsamen Texte der Arbeitsmappe lassen sich nicht lesen.";
+    ZipEntryDevice device(zip, fileSize);
     if (!device.Open(name)) {
-        return false;
+        return device.TooLarge() ? kTooLarge : unreadable;
     }
     QXmlStreamReader xml(&device);
     xml.setNamespaceProcessing(false);
@@ -236,7 +273,22 @@ bool ReadSharedStrings(unzFile zip, const std::string& name, std::vector<std::st
             strings.push_back(CellText(StringItem(xml)));
         }
     }
-    return !xml.hasError() && !device.Failed();
+    return xml.hasError() || device.Failed() ? unreadable : std::string();
+}
+
+// A number cell's value as written, unless it is a whole number only when shown with the 15
+// digits spreadsheets show: 1.0, 1E3, 118.99999999999999 (100*1.19) are taken as 1, 1000, 119.
+// Anything else stays as the file writes it ("815", "0815", "1.5").
+std::string NumberText(const QString& value) {
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number)) {
+        return value.toStdString();
+    }
+    const QString shown = QString::number(number, 'g', 15);
+    const bool whole = !shown.contains(u'.') && !shown.contains(u'e');
+    const bool notDigits = value.contains(u'.') || value.contains(u'e') || value.contains(u'E');
+    return (whole && notDigits ? shown : value).toStdString();
 }
 
 // The column of a cell reference ("B7" is 1), or -1.
@@ -280,21 +332,22 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
     io.zerror_file = ErrorMemory;
     io.opaque = &memory;
     const std::unique_ptr<void, ZipCloser> zip(unzOpen2_64("", &io));
-    const std::optional<Parts> parts = zip ? FindParts(zip.get()) : std::nullopt;
+    const std::optional<Parts> parts = zip ? FindParts(zip.get(), bytes.size()) : std::nullopt;
     if (!parts) {
         result.error = kNotAWorkbook;
         return result;
     }
     std::vector<std::string> shared;
-    if (!parts->sharedStrings.empty() &&
-        !ReadSharedStrings(zip.get(), parts->sharedStrings, shared)) {
-        result.error = "Die gemeinsamen Texte der Arbeitsmappe lassen sich nicht lesen.";
-        return result;
+    if (!parts->sharedStrings.empty()) {
+        result.error = ReadSharedStrings(zip.get(), bytes.size(), parts->sharedStrings, shared);
+        if (!result.error.empty()) {
+            return result;
+        }
     }
 
-    ZipEntryDevice device(zip.get());
+    ZipEntryDevice device(zip.get(), bytes.size());
     if (!device.Open(parts->sheet)) {
-        result.error = kNotAWorkbook;
+        result.error = device.TooLarge() ? kTooLarge : kNotAWorkbook;
         return result;
     }
     QXmlStreamReader xml(&device);
@@ -391,8 +444,8 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
             } else if (inlineString || type == u"str" || type == u"inlineStr") {
                 text = CellText(value);
             } else {
-                // Numbers as the file writes them ("815", "1.5"); booleans and errors likewise.
-                text = value.toStdString();
+                // Booleans and errors as the file writes them.
+                text = type.isEmpty() || type == u"n" ? NumberText(value) : value.toStdString();
             }
             if (!text.empty()) {
                 row.cells.resize(static_cast<std::size_t>(column) + 1);
