@@ -6,9 +6,10 @@
 set -euo pipefail
 what=${1:-test}
 
-# libxlsxwriter and minizip: zmr's .xlsx export and import.
+# libxlsxwriter and minizip (whose header needs zlib's, which it does not pull in): zmr's .xlsx
+# export and import.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          qt6-translations-l10n libx11-dev libxlsxwriter-dev libminizip-dev)
+          qt6-translations-l10n libx11-dev libxlsxwriter-dev libminizip-dev zlib1g-dev)
 case $what in
     test)
         packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool clang libclang-rt-14-dev jq
