@@ -348,6 +348,11 @@ TEST_F(SaveRaces, WritableFileInAFolderThatMayNotBeWritten) {
     ASSERT_EQ(::chown(Name(folder).constData(), 65534, 65534), 0);
     ASSERT_EQ(::chown(Name(path).constData(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(Name(folder).constData(), 0555), 0);
+    // The build folder may lie where the other user cannot reach it (a checkout under /root):
+    // that user runs a copy of zmr from the test's own folder.
+    const QString zmrCopy = Path("zmr");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZMR_PATH), zmrCopy));
+    ASSERT_EQ(::chmod(Name(zmrCopy).constData(), 0755), 0);
     const ino_t inode = InodeOf(path);
     const ChildOutcome outcome = RunInChild([&] {
         std::string why;
@@ -360,7 +365,7 @@ TEST_F(SaveRaces, WritableFileInAFolderThatMayNotBeWritten) {
                       {"no_count", std::to_string(no.messages.size())},
                       {"after_no", ReadFileBytes(path) == oldBytes ? "old" : "changed"}};
         QProcess zmr;
-        zmr.start(QStringLiteral(ZMR_PATH), {"resave", Path("neu.zmr"), path});
+        zmr.start(zmrCopy, {"resave", Path("neu.zmr"), path});
         zmr.waitForFinished(60000);
         report["zmr_exit"] = std::to_string(zmr.exitCode());
         report["zmr_err"] = zmr.readAllStandardError().toStdString();
