@@ -1,7 +1,6 @@
 // Exit status and standard error for empty and missing file names, command by command.
 #include <gtest/gtest.h>
 
-
 #include "tests/support/document_fixture.h"
 #include "tests/tools/zmr_process.h"
 
