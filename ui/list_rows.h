@@ -23,7 +23,7 @@ enum Column : int {
     kColumnCount
 };
 
-struct ColumnSpec {
+struct ColumnLayout {
     Column column;
     const char* heading;
     int width;  // pixels
@@ -31,7 +31,7 @@ struct ColumnSpec {
 
 // Every column with its heading and initial width: the one table that the view's columns and
 // the tests follow. A new column is an enumerator above, a row here and its cell in RowView.
-inline constexpr auto kColumns = std::to_array<ColumnSpec>({
+inline constexpr auto kColumns = std::to_array<ColumnLayout>({
     {kIdColumn, "ID", 50},
     {kTitleColumn, "Titel", 300},
     {kCostCentreColumn, "Kostenstelle", 150},
@@ -55,7 +55,7 @@ constexpr bool EveryColumnInItsPlace() {
 static_assert(detail::EveryColumnInItsPlace(),
               "kColumns needs one row per column, in the order of the enumerators");
 
-inline const std::array<ColumnSpec, kColumnCount>& Columns() {
+inline const std::array<ColumnLayout, kColumnCount>& Columns() {
     return kColumns;
 }
 

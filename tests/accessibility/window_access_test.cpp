@@ -80,7 +80,7 @@ TEST_F(WindowAccessTest, HeaderSectionsAreNamedByTheirHeadings) {
         }
     }
     std::vector<std::string> expected;
-    for (const list_rows::ColumnSpec& column : list_rows::kColumns) {
+    for (const list_rows::ColumnLayout& column : list_rows::kColumns) {
         expected.emplace_back(column.heading);
     }
     EXPECT_EQ(headers, expected);

@@ -295,7 +295,7 @@ TEST_F(MainWindowTest, NewAfterOpenLeavesFiveColumnsAtTheirInitialWidths) {
     EXPECT_EQ(Caption(), "Unbenannt - Zelmora");
     EXPECT_EQ(List().GetItemCount(), 0);
     ASSERT_EQ(List().GetColumnCount(), list_rows::kColumnCount);
-    for (const list_rows::ColumnSpec& column : list_rows::kColumns) {
+    for (const list_rows::ColumnLayout& column : list_rows::kColumns) {
         EXPECT_EQ(List().GetColumnWidth(column.column), column.width) << column.heading;
     }
 }

@@ -21,7 +21,7 @@ TEST(ListRows, ColumnHeadingsAndWidths) {
     const std::vector<std::pair<std::string, int>> expected = {
         {"ID", 50}, {"Titel", 300}, {"Kostenstelle", 150}, {"Aufwand", 150}, {"Status", 100}};
     std::vector<std::pair<std::string, int>> columns;
-    for (const list_rows::ColumnSpec& column : list_rows::kColumns) {
+    for (const list_rows::ColumnLayout& column : list_rows::kColumns) {
         columns.emplace_back(column.heading, column.width);
     }
     EXPECT_EQ(columns, expected);

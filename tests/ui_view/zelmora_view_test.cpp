@@ -68,7 +68,7 @@ TEST_F(ZelmoraViewTest, EveryInitialUpdateLeavesExactlyTheFiveInitialColumns) {
     view.OnInitialUpdate();
     view.OnInitialUpdate();
     ASSERT_EQ(list().GetColumnCount(), list_rows::kColumnCount);
-    for (const list_rows::ColumnSpec& column : list_rows::kColumns) {
+    for (const list_rows::ColumnLayout& column : list_rows::kColumns) {
         EXPECT_EQ(list().model()->headerData(column.column, Qt::Horizontal).toString(),
                   QString::fromUtf8(column.heading));
         EXPECT_EQ(list().GetColumnWidth(column.column), column.width) << column.heading;
