@@ -20,6 +20,23 @@ Qt::Alignment AlignmentOf(int format) {
     }
 }
 
+// Qt lays out a cell's whole text on every paint, however little of it the column shows: a
+// 16 MiB title took seconds per repaint, and some hundred million characters crashed the text
+// engine. No column is this many characters wide, so the cell still ends in Qt's "…" as before.
+constexpr std::size_t kShownCharacters = 4096;
+
+// The text's first kShownCharacters characters (whole UTF-8 sequences), or all of it.
+std::string_view ShownPart(std::string_view text) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 &&
+            ++characters > kShownCharacters) {
+            return text.substr(0, i);
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -137,8 +154,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     }
     if (role == Qt::DisplayRole) {
-        return ToQt(rows.CellAt(static_cast<std::size_t>(index.row()),
-                                static_cast<std::size_t>(index.column())));
+        return ToQt(ShownPart(rows.CellAt(static_cast<std::size_t>(index.row()),
+                                          static_cast<std::size_t>(index.column()))));
     }
     if (role == Qt::TextAlignmentRole) {
         return static_cast<int>(
