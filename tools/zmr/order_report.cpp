@@ -81,6 +81,104 @@ PlainText ScanPlain(std::string_view text) {
     return result;
 }
 
+// The start of a text that its one-line form shows wider than kMaxColumnWidth columns, or the
+// whole text: all that the cut looks at. Without it a title of megabytes was escaped whole, twice
+// per row, to keep 40 columns of it.
+std::string_view CutStart(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        NextChar(text, i);
+        width += DisplayWidth(OneLine(text.substr(start, i - start)));
+        if (width > kMaxColumnWidth) {
+            return text.substr(0, i);
+        }
+    }
+    return text;
+}
+
+// A long text goes to the output in pieces of this size, each flushed as the buffer fills, so that
+// an order of megabytes is never held whole in a form of its own.
+constexpr std::size_t kPiece = std::size_t{64} << 10;
+
+// append(piece, buffer) for pieces of text that end on whole characters and never between the CR
+// and the LF of a line end (the terminal's form keeps a CR LF and escapes a lone CR).
+template <typename Append>
+void InPieces(std::string_view text, BufferedWriter& out, Append&& append) {
+    while (text.size() > kPiece) {
+        std::size_t end = WholeCharacterPrefix(text.substr(0, kPiece));
+        if (end == 0) {
+            end = kPiece;
+        }
+        if (text[end - 1] == '\r' && text[end] == '\n') {
+            ++end;
+        }
+        append(text.substr(0, end), out.Buffer());
+        out.FlushIfFull();
+        text.remove_prefix(end);
+    }
+    append(text, out.Buffer());
+    out.FlushIfFull();
+}
+
+void WriteJsonString(std::string_view text, BufferedWriter& out) {
+    out.Buffer().push_back('"');
+    InPieces(text, out,
+             [](std::string_view piece, std::string& to) { AppendJsonEscaped(piece, to); });
+    out.Buffer().push_back('"');
+}
+
+// A text cell of the CSV: as AppendCsvField writes the text in its written form (the formula guard
+// in front, on a terminal the visible escapes of Layout::Keep), in pieces. A guarded text is
+// always quoted, so the apostrophe stands inside the quotes as the usual advice against formula
+// injection has it.
+void WriteCsvText(std::string_view text, const CsvOptions& options, BufferedWriter& out) {
+    const char special[] = {options.delimiter, '"', '\n', '\r'};
+    const std::string_view specials(special, sizeof special);
+    const bool guard = options.guardFormulas && NeedsFormulaGuard(text);
+    std::string visible;
+    const auto written = [&](std::string_view piece) -> std::string_view {
+        if (!options.terminal) {
+            return piece;
+        }
+        visible = Visible(piece, Layout::Keep);
+        return visible;
+    };
+    bool quote = guard;
+    if (!quote && options.terminal) {
+        // An escape may hold the delimiter ("\x1B" with x as the delimiter), so the written form
+        // decides; it is made once to look and once to write.
+        InPieces(text, out, [&](std::string_view piece, std::string&) {
+            quote = quote || written(piece).find_first_of(specials) != std::string_view::npos;
+        });
+    } else if (!quote) {
+        quote = text.find_first_of(specials) != std::string_view::npos;
+    }
+    std::string& csv = out.Buffer();
+    if (quote) {
+        csv.push_back('"');
+    }
+    if (guard) {
+        csv.push_back('\'');
+    }
+    InPieces(text, out, [&](std::string_view piece, std::string& to) {
+        const std::string_view form = written(piece);
+        if (!quote) {
+            to.append(form);
+            return;
+        }
+        for (const char c : form) {
+            if (c == '"') {
+                to.push_back('"');
+            }
+            to.push_back(c);
+        }
+    });
+    if (quote) {
+        csv.push_back('"');
+    }
+}
+
 // The cells of one row as shown, with their columns; the texts stay valid until the next Fill
 // or until the record they were filled from changes.
 class RowCells {
@@ -126,7 +224,7 @@ class RowCells {
             store[c].assign(value.substr(0, scan.cutAt)).append("…");
             width[c] = kMaxColumnWidth;
         } else {
-            store[c] = FitToWidth(OneLine(value), kMaxColumnWidth);
+            store[c] = FitToWidth(OneLine(CutStart(value)), kMaxColumnWidth);
             width[c] = DisplayWidth(store[c]);
         }
         text[c] = store[c];
@@ -198,7 +296,8 @@ void WriteJson(const COrderTable& table, int budgetMessages,
     std::string& json = out.Buffer();
     json.append("{\"orders\":[");
     bool first = true;
-    table.ForEachOrderAscending([&](const OrderData& data) {
+    // Views into the table: no text is copied, and a long one goes out in pieces.
+    table.ForEachOrderViewAscending([&](const OrderView& data) {
         if (!first) {
             json.push_back(',');
         }
@@ -206,14 +305,14 @@ void WriteJson(const COrderTable& table, int budgetMessages,
         json.append("{\"id\":").append(platform::DecimalText(data.id));
         json.append(",\"kind\":").append(data.company.empty() ? "\"internal\"" : "\"external\"");
         json.append(",\"title\":");
-        AppendJsonString(data.title, json);
+        WriteJsonString(data.title, out);
         json.append(",\"costCentre\":");
-        AppendJsonString(data.costCentre, json);
+        WriteJsonString(data.costCentre, out);
         json.append(",\"effort\":").append(platform::DecimalText(data.effort));
         json.append(",\"employeeId\":").append(platform::DecimalText(data.employeeId));
         json.append(",\"cost\":").append(platform::DecimalText(data.cost));
         json.append(",\"company\":");
-        AppendJsonString(data.company, json);
+        WriteJsonString(data.company, out);
         json.append(",\"status\":").append(platform::DecimalText(data.status));
         json.push_back('}');
         out.FlushIfFull();
@@ -248,40 +347,24 @@ void WriteCsv(const COrderTable& table, const CsvOptions& options, BufferedWrite
         AppendCsvField(kHeadings[c], delimiter, csv);
     }
     csv.append("\r\n");
-    // Text columns: 1, 2 and 6. A guarded text is always quoted, so the apostrophe stands
-    // inside the quotes as the usual advice against formula injection has it.
-    const auto text = [&](const std::string& value) {
-        std::string field = options.guardFormulas ? WithFormulaGuard(value) : value;
-        return options.terminal ? Visible(field, Layout::Keep) : field;
-    };
-    const auto guarded = [&](const std::string& value) {
-        return options.guardFormulas && NeedsFormulaGuard(value);
-    };
-    table.ForEachOrderAscending([&](const OrderData& data) {
+    const auto number = [&](std::int32_t value) {
         // Numbers go through the quoting as well, so that even a digit or "-" as the
         // delimiter reads back unambiguously. They are never guarded: -3 stays a number.
-        const std::array<std::string, kColumns> fields = {platform::DecimalText(data.id),
-                                                          text(data.title),
-                                                          text(data.costCentre),
-                                                          platform::DecimalText(data.effort),
-                                                          platform::DecimalText(data.employeeId),
-                                                          platform::DecimalText(data.cost),
-                                                          text(data.company),
-                                                          platform::DecimalText(data.status)};
-        const std::array<bool, kColumns> quote = {false,
-                                                  guarded(data.title),
-                                                  guarded(data.costCentre),
-                                                  false,
-                                                  false,
-                                                  false,
-                                                  guarded(data.company),
-                                                  false};
-        for (std::size_t c = 0; c < kColumns; ++c) {
-            if (c > 0) {
-                csv.push_back(delimiter);
-            }
-            AppendCsvField(fields[c], delimiter, csv, quote[c]);
-        }
+        AppendCsvField(platform::DecimalText(value), delimiter, csv);
+        csv.push_back(delimiter);
+    };
+    table.ForEachOrderViewAscending([&](const OrderView& data) {
+        number(data.id);
+        WriteCsvText(data.title, options, out);
+        csv.push_back(delimiter);
+        WriteCsvText(data.costCentre, options, out);
+        csv.push_back(delimiter);
+        number(data.effort);
+        number(data.employeeId);
+        number(data.cost);
+        WriteCsvText(data.company, options, out);
+        csv.push_back(delimiter);
+        AppendCsvField(platform::DecimalText(data.status), delimiter, csv);
         csv.append("\r\n");
         out.FlushIfFull();
     });

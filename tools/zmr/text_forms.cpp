@@ -35,8 +35,13 @@ std::string StatusWords() {
 }
 
 void AppendJsonString(std::string_view utf8, std::string& out) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
+    AppendJsonEscaped(utf8, out);
+    out.push_back('"');
+}
+
+void AppendJsonEscaped(std::string_view utf8, std::string& out) {
+    static constexpr char kHex[] = "0123456789abcdef";
     for (std::size_t i = 0; i < utf8.size();) {
         const char byte = utf8[i];
         if (byte == '"' || byte == '\\') {
@@ -63,7 +68,6 @@ void AppendJsonString(std::string_view utf8, std::string& out) {
             out.push_back(kHex[(c >> shift) & 0xF]);
         }
     }
-    out.push_back('"');
 }
 
 std::string OneLine(std::string_view utf8) {

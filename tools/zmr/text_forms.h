@@ -20,6 +20,9 @@ std::string StatusWords();
 // bidirectional controls and the line and paragraph separators as \u00XX / \uXXXX, so the
 // output is plain to any terminal and still gives back the exact text.
 void AppendJsonString(std::string_view utf8, std::string& out);
+// The same without the quotes; escapes one character at a time, so a text may be handed over
+// in pieces that end on whole characters.
+void AppendJsonEscaped(std::string_view utf8, std::string& out);
 
 // For a one-line table cell on a terminal: line breaks and tabs become spaces, every other
 // control character and the bidirectional controls visible escapes.

@@ -1,0 +1,184 @@
+// zmr's outputs of an order with texts of megabytes: each text goes out in pieces, never held
+// whole in a form of its own (a copy, its escaped form, the line being built), and the table
+// escapes only the start it shows. The program's own allocations are counted, here alone, by
+// replacing the global operator new; the largest one while an output is written must stay near
+// the output buffer's size whatever the texts' size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "model/order_table.h"
+#include "tools/zmr/csv_text.h"
+#include "tools/zmr/order_report.h"
+#include "tools/zmr/output.h"
+#include "tools/zmr/terminal_text.h"
+#include "tools/zmr/text_forms.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<std::size_t> largest{0};
+
+void* Allocate(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) {
+        std::size_t seen = largest.load(std::memory_order_relaxed);
+        while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+        }
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// 8 MiB of a pattern with "ä", "€", a CR LF, a lone CR, a quote, a comma and a control character.
+// With the pieces of 64 KiB, the pattern of the title (12 bytes) has pieces end between a CR and
+// its LF, that of the company (one more "b" twice) inside "€" or "ä".
+std::string LongText(const std::string& start, const std::string& fill) {
+    const std::string pattern = "\xC3\xA4\x01\r\n\"a,\r" + fill + "\xE2\x82\xAC";
+    std::string text = start;
+    while (text.size() < (std::size_t{8} << 20)) {
+        text += pattern;
+    }
+    return text;
+}
+
+struct Written {
+    std::string text;
+    std::size_t largestAllocation = 0;
+};
+
+template <typename Write>
+Written WriteCounted(Write&& write) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    EXPECT_NE(file, nullptr);
+    Written result;
+    {
+        zmr::BufferedWriter out(file.get());
+        largest = 0;
+        counting = true;
+        write(out);
+        counting = false;
+        result.largestAllocation = largest;
+        EXPECT_TRUE(out.Flush());
+    }
+    const long size = std::ftell(file.get());
+    result.text.resize(static_cast<std::size_t>(std::max(size, 0L)));
+    std::rewind(file.get());
+    result.text.resize(std::fread(result.text.data(), 1, result.text.size(), file.get()));
+    return result;
+}
+
+// The buffer holds 1 MiB before it is flushed; a piece of 64 KiB, escaped, may come on top and
+// grow it once to twice that. The texts are 8 MiB each.
+constexpr std::size_t kBound = std::size_t{3} << 20;
+
+class LongTexts : public testing::Test {
+  protected:
+    void SetUp() override {
+        table.AddExternal(5, title, "K", 1, company, 10);
+        table.AddInternal(6, "kurz", costCentre, 2, 42);
+    }
+    const std::string title = LongText("=", "");
+    const std::string company = LongText("F", "bb");
+    // Short, but guarded, and with an escape on a terminal that holds the delimiter x.
+    const std::string costCentre = "=K\x01";
+    COrderTable table;
+};
+
+TEST_F(LongTexts, JsonGoesOutInPieces) {
+    const Written json =
+        WriteCounted([&](zmr::BufferedWriter& out) { zmr::WriteJson(table, 0, {}, out); });
+    EXPECT_LT(json.largestAllocation, kBound);
+    std::string expected = "{\"orders\":[{\"id\":5,\"kind\":\"external\",\"title\":";
+    zmr::AppendJsonString(title, expected);
+    expected += ",\"costCentre\":\"K\",\"effort\":1,\"employeeId\":0,\"cost\":10,\"company\":";
+    zmr::AppendJsonString(company, expected);
+    expected += ",\"status\":0},{\"id\":6,\"kind\":\"internal\",\"title\":\"kurz\",\"costCentre\":";
+    zmr::AppendJsonString(costCentre, expected);
+    expected +=
+        ",\"effort\":2,\"employeeId\":42,\"cost\":0,\"company\":\"\",\"status\":0}],"
+        "\"remainingBudget\":149990,\"budgetMessages\":0,\"refused\":[]}\n";
+    EXPECT_TRUE(json.text == expected);
+}
+
+TEST_F(LongTexts, CsvGoesOutInPiecesInEveryForm) {
+    const struct {
+        bool guard;
+        bool terminal;
+        char delimiter;
+    } forms[] = {{true, false, ','}, {false, false, ';'}, {true, true, ','}, {false, true, 'x'}};
+    for (const auto& form : forms) {
+        zmr::CsvOptions options;
+        options.guardFormulas = form.guard;
+        options.terminal = form.terminal;
+        options.delimiter = form.delimiter;
+        const Written csv =
+            WriteCounted([&](zmr::BufferedWriter& out) { zmr::WriteCsv(table, options, out); });
+        EXPECT_LT(csv.largestAllocation, kBound) << form.guard << form.terminal;
+        // What the writer made of each text whole, before it wrote in pieces.
+        const auto field = [&](const std::string& text) {
+            std::string value = form.guard ? zmr::WithFormulaGuard(text) : text;
+            if (form.terminal) {
+                value = zmr::Visible(value, zmr::Layout::Keep);
+            }
+            std::string out;
+            zmr::AppendCsvField(value, form.delimiter, out,
+                                form.guard && zmr::NeedsFormulaGuard(text));
+            return out;
+        };
+        const char d = form.delimiter;
+        std::string header;
+        for (std::size_t c = 0; c < zmr::kCsvHeadings.size(); ++c) {
+            if (c > 0) {
+                header.push_back(d);
+            }
+            zmr::AppendCsvField(zmr::kCsvHeadings[c], d, header);
+        }
+        const std::string expected = header + "\r\n5" + d + field(title) + d + "K" + d + "1" + d +
+                                     "0" + d + "10" + d + field(company) + d + "0\r\n6" + d +
+                                     "kurz" + d + field(costCentre) + d + "2" + d + "42" + d + "0" +
+                                     d + d + "0\r\n";
+        EXPECT_TRUE(csv.text == expected) << form.guard << form.terminal << form.delimiter;
+    }
+}
+
+TEST_F(LongTexts, TheTableEscapesOnlyWhatItShows) {
+    const Written shown =
+        WriteCounted([&](zmr::BufferedWriter& out) { zmr::WriteTable(table, out); });
+    EXPECT_LT(shown.largestAllocation, std::size_t{64} << 10);
+    EXPECT_NE(shown.text.find(zmr::FitToWidth(zmr::OneLine(title), 40)), std::string::npos);
+    EXPECT_NE(shown.text.find(zmr::FitToWidth(zmr::OneLine(company), 40)), std::string::npos);
+    EXPECT_LT(shown.text.size(), std::size_t{2} << 10);
+}
+
+}  // namespace
