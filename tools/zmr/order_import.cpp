@@ -323,46 +323,66 @@ void OrderRows::Row(std::vector<std::string>& cells, int line) {
         Refuse(line, std::to_string(cells.size()) + " Felder statt " + std::to_string(width) + ".");
         return;
     }
-    Pending row;
-    row.line = line;
+    std::array<std::string, kColumns> row;
     for (std::size_t c = 0; c < kColumns; ++c) {
-        row.cells[c] = std::move(cells[position[c]]);
+        row[c] = std::move(cells[position[c]]);
     }
-    if (Trimmed(row.cells[kId]).empty()) {
-        withoutId.push_back(std::move(row));
+    if (Trimmed(row[kId]).empty()) {
+        withoutId.Add(row, line);
         return;
     }
-    Take(row, options.asStored ? &budgetRetry : nullptr);
+    Take(row, line, options.asStored ? &budgetRetry : nullptr);
 }
 
-void OrderRows::Take(const Pending& row, std::vector<Pending>* retry) {
+void OrderRows::HeldRows::Add(const std::array<std::string, kColumns>& cells, int line) {
+    Row row;
+    row.at = bytes.size();
+    row.line = line;
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        // A cell is at most a record's 16 MiB.
+        row.lengths[c] = static_cast<std::uint32_t>(cells[c].size());
+        bytes.append(cells[c]);
+    }
+    rows.push_back(row);
+}
+
+void OrderRows::HeldRows::Cells(std::size_t row, std::array<std::string, kColumns>& cells) const {
+    std::size_t at = rows[row].at;
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        cells[c].assign(bytes, at, rows[row].lengths[c]);
+        at += rows[row].lengths[c];
+    }
+}
+
+void OrderRows::Take(const std::array<std::string, kColumns>& cells, int line, HeldRows* retry) {
     RowImporter importer(options, table);
     bool budget = false;
-    std::string reason = importer.Add(row.cells, budget);
+    std::string reason = importer.Add(cells, budget);
     if (reason.empty()) {
         ++added;
     } else if (budget && retry != nullptr) {
-        retry->push_back(row);
+        retry->Add(cells, line);
     } else {
-        Refuse(row.line, std::move(reason));
+        Refuse(line, std::move(reason));
+    }
+}
+
+void OrderRows::TakeAll(HeldRows& held, HeldRows* retry) {
+    const HeldRows rows = std::move(held);
+    held = HeldRows();
+    for (std::size_t i = 0; i < rows.Size(); ++i) {
+        rows.Cells(i, taken);
+        Take(taken, rows.Line(i), retry);
     }
 }
 
 void OrderRows::Finish() {
     // The budget's refusals once more, now that every credit has been charged; then the rows
     // without an ID, with their own second try.
-    std::vector<Pending> again = std::move(budgetRetry);
-    for (const Pending& row : again) {
-        Take(row, nullptr);
-    }
-    std::vector<Pending> rest = std::move(withoutId);
-    std::vector<Pending> restAgain;
-    for (const Pending& row : rest) {
-        Take(row, options.asStored ? &restAgain : nullptr);
-    }
-    for (const Pending& row : restAgain) {
-        Take(row, nullptr);
-    }
+    TakeAll(budgetRetry, nullptr);
+    HeldRows restAgain;
+    TakeAll(withoutId, options.asStored ? &restAgain : nullptr);
+    TakeAll(restAgain, nullptr);
 }
 
 ImportResult ImportCsv(const ImportInput& input, const ImportOptions& options, COrderTable& table,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,11 +69,28 @@ class OrderRows {
     int Refused() const { return refused; }
 
   private:
-    struct Pending {
-        std::array<std::string, 8> cells;
-        int line = 0;
+    // Rows kept for later, their cells back to back in one block: a row costs its bytes and 48
+    // more, not eight strings of its own (a million rows without an ID took 300 MB that way).
+    class HeldRows {
+      public:
+        void Add(const std::array<std::string, 8>& cells, int line);
+        std::size_t Size() const { return rows.size(); }
+        int Line(std::size_t row) const { return rows[row].line; }
+        void Cells(std::size_t row, std::array<std::string, 8>& cells) const;
+
+      private:
+        struct Row {
+            std::size_t at = 0;
+            std::array<std::uint32_t, 8> lengths{};
+            int line = 0;
+        };
+        std::vector<Row> rows;
+        std::string bytes;
     };
-    void Take(const Pending& row, std::vector<Pending>* retry);
+    // Empty when taken; a row the budget refuses goes to retry, if given, else is refused.
+    void Take(const std::array<std::string, 8>& cells, int line, HeldRows* retry);
+    // Takes every row of held, then drops them.
+    void TakeAll(HeldRows& held, HeldRows* retry);
     void Refuse(int line, std::string reason);
 
     const ImportOptions& options;
@@ -80,8 +98,9 @@ class OrderRows {
     RefusalSink sink;
     std::array<std::size_t, 8> position{};
     std::size_t width = 0;
-    std::vector<Pending> withoutId;
-    std::vector<Pending> budgetRetry;
+    HeldRows withoutId;
+    HeldRows budgetRetry;
+    std::array<std::string, 8> taken;  // a held row's cells, reused
     int added = 0;
     int refused = 0;
 };

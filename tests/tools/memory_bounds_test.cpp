@@ -1,9 +1,12 @@
-// zmr's outputs of an order with texts of megabytes: each text goes out in pieces, never held
-// whole in a form of its own (a copy, its escaped form, the line being built), and the table
-// escapes only the start it shows. The program's own allocations are counted, here alone, by
-// replacing the global operator new; the largest one while an output is written must stay near
-// the output buffer's size whatever the texts' size.
+// What zmr holds in memory, counted: the program's allocations are tallied here alone, by
+// replacing the global operator new (the largest one, and the most held at once).
+// - Outputs of an order with texts of megabytes: each text goes out in pieces, never held whole in
+//   a form of its own (a copy, its escaped form, the line being built), and the table escapes only
+//   the start it shows; the largest allocation stays near the output buffer's size.
+// - The rows an import keeps aside (without an ID, or for the budget's second try) cost about
+//   their own bytes, not eight strings each.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +18,7 @@
 
 #include "model/order_table.h"
 #include "tools/zmr/csv_text.h"
+#include "tools/zmr/order_import.h"
 #include "tools/zmr/order_report.h"
 #include "tools/zmr/output.h"
 #include "tools/zmr/terminal_text.h"
@@ -24,17 +28,33 @@ namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<std::size_t> largest{0};
+std::atomic<std::size_t> held{0};
+std::atomic<std::size_t> mostHeld{0};
+
+void Raise(std::atomic<std::size_t>& most, std::size_t value) {
+    std::size_t seen = most.load(std::memory_order_relaxed);
+    while (value > seen && !most.compare_exchange_weak(seen, value)) {
+    }
+}
 
 void* Allocate(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    const std::size_t now = held += malloc_usable_size(p);
     if (counting.load(std::memory_order_relaxed)) {
-        std::size_t seen = largest.load(std::memory_order_relaxed);
-        while (size > seen && !largest.compare_exchange_weak(seen, size)) {
-        }
+        Raise(largest, size);
+        Raise(mostHeld, now);
     }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
+    return p;
+}
+
+void Free(void* p) {
+    if (p != nullptr) {
+        held -= malloc_usable_size(p);
+        std::free(p);
     }
-    throw std::bad_alloc();
 }
 
 }  // namespace
@@ -46,16 +66,16 @@ void* operator new[](std::size_t size) {
     return Allocate(size);
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    Free(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    Free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    Free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    Free(p);
 }
 
 namespace {
@@ -179,6 +199,51 @@ TEST_F(LongTexts, TheTableEscapesOnlyWhatItShows) {
     EXPECT_NE(shown.text.find(zmr::FitToWidth(zmr::OneLine(title), 40)), std::string::npos);
     EXPECT_NE(shown.text.find(zmr::FitToWidth(zmr::OneLine(company), 40)), std::string::npos);
     EXPECT_LT(shown.text.size(), std::size_t{2} << 10);
+}
+
+// The most held at once while import runs, beyond what was held before.
+template <typename Import>
+std::size_t MostHeldBy(Import&& import) {
+    const std::size_t before = held;
+    mostHeld = before;
+    counting = true;
+    import();
+    counting = false;
+    return mostHeld - before;
+}
+
+TEST(HeldRows, ARowKeptAsideCostsAboutItsBytes) {
+    constexpr int kRows = 20000;
+    const auto mostHeldByImport = [&](const char* cells, bool ids, bool asStored) {
+        std::string csv =
+            "ID,Titel,Kostenstelle,Aufwand,Bearbeiter ID,Kosten,Firmenname,Status\r\n";
+        for (int i = 0; i < kRows; ++i) {
+            csv += (ids ? std::to_string(i) : std::string()) + ",T" + std::to_string(i) + cells;
+        }
+        zmr::ImportOptions options;
+        options.asStored = asStored;
+        COrderTable table;
+        zmr::ImportResult result;
+        const std::size_t most = MostHeldBy([&] { result = zmr::ImportCsv(csv, options, table); });
+        EXPECT_EQ(result.added + result.refused, kRows);
+        return most;
+    };
+    constexpr const char* kInternal = ",K,1,1,,,0\r\n";
+    constexpr const char* kExternal = ",K,1,,1000,F,0\r\n";  // the budget takes 150 of them
+    // Against the same rows with IDs taken or refused at once: rows without an ID wait for the
+    // last row, and with --as-stored the budget's refusals wait for its second try.
+    const struct {
+        const char* cells;
+        bool ids;
+        bool asStored;
+    } kept[] = {{kInternal, false, false}, {kExternal, true, true}, {kExternal, false, true}};
+    for (const auto& k : kept) {
+        const std::size_t atOnce = mostHeldByImport(k.cells, true, false);
+        const std::size_t aside = mostHeldByImport(k.cells, k.ids, k.asStored);
+        // A row's cells are some 12 bytes here; eight strings of their own took 256 and more.
+        EXPECT_LT((std::max(aside, atOnce) - atOnce) / kRows, 160u)
+            << k.cells << k.ids << k.asStored;
+    }
 }
 
 }  // namespace
