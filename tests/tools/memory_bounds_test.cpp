@@ -3,10 +3,13 @@
 // - Outputs of an order with texts of megabytes: each text goes out in pieces, never held whole in
 //   a form of its own (a copy, its escaped form, the line being built), and the table escapes only
 //   the start it shows; the largest allocation stays near the output buffer's size.
+// - zmr check hands on each finding as it is made and keeps no message of the budget's.
 // - The rows an import keeps aside (without an ID, or for the budget's second try) cost about
 //   their own bytes, not eight strings each.
 #include <gtest/gtest.h>
+
 #include <malloc.h>
+#include <QBuffer>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +20,8 @@
 #include <string>
 
 #include "model/order_table.h"
+#include "tests/support/document_fixture.h"
+#include "tools/zmr/check_command.h"
 #include "tools/zmr/csv_text.h"
 #include "tools/zmr/order_import.h"
 #include "tools/zmr/order_report.h"
@@ -244,6 +249,29 @@ TEST(HeldRows, ARowKeptAsideCostsAboutItsBytes) {
         EXPECT_LT((std::max(aside, atOnce) - atOnce) / kRows, 160u)
             << k.cells << k.ids << k.asStored;
     }
+}
+
+TEST(CheckFindings, GoOutAsTheyAreMade) {
+    // The first external order takes the whole budget; the budget refuses each of the others
+    // (one finding each), and a later record replaces the first.
+    constexpr int kRecords = 20000;
+    std::vector<Record> records;
+    for (int i = kRecords; i > 0; --i) {
+        records.emplace_back(i, "T", "K", 100, 0, 150000, "F");
+    }
+    records.emplace_back(kRecords, "T", "K", 1, 7);
+    QByteArray bytes = File(records);
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    std::size_t findings = 0;
+    zmr::CheckTally tally;
+    const std::size_t most = MostHeldBy(
+        [&] { tally = zmr::CheckRecords(device, [&](const std::string&) { ++findings; }); });
+    EXPECT_EQ(findings, std::size_t{kRecords});
+    EXPECT_EQ(tally.findings, findings);
+    EXPECT_EQ(tally.records, kRecords + 1);
+    // The table and the holders of the IDs; the findings' lines took 200 bytes each and more.
+    EXPECT_LT(most / kRecords, 64u);
 }
 
 }  // namespace

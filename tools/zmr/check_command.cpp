@@ -38,13 +38,36 @@ void Say(std::FILE* errors, const std::string& line) {
     std::fflush(errors);
 }
 
+// The budget's refusals are findings here, not messages: answered as a recording would answer
+// them, but not kept (a file of a million refused records would keep a million).
+class QuietServices : public platform::RecordingServices {
+  public:
+    int MessageBox(const platform::MessageBoxRequest& request) override {
+        const int answer = RecordingServices::MessageBox(request);
+        messages.clear();
+        return answer;
+    }
+};
+
 }  // namespace
 
 CheckResult CheckRecords(QIODevice& device) {
     CheckResult result;
+    CheckTally tally = CheckRecords(
+        device, [&](const std::string& finding) { result.findings.push_back(finding); });
+    result.records = tally.records;
+    result.stopped = std::move(tally.stopped);
+    return result;
+}
+
+CheckTally CheckRecords(QIODevice& device, const FindingSink& found) {
+    CheckTally result;
+    const auto finding = [&](const std::string& text) {
+        ++result.findings;
+        found(text);
+    };
     COrderTable table;
-    // The budget's refusals are findings here, not messages.
-    platform::RecordingServices quiet;
+    QuietServices quiet;
     const platform::ScopedServices scope(quiet);
     // Which record holds each ID so far.
     std::unordered_map<std::int32_t, std::int32_t> holder;
@@ -72,9 +95,9 @@ CheckResult CheckRecords(QIODevice& device) {
             ++result.records;
             const std::string where = Where(record, data.id);
             if (!COrderTable::IsStorableId(data.id)) {
-                result.findings.push_back(where + "Ungültige Auftrags-ID (erlaubt sind 0 bis " +
-                                          DecimalText(COrderTable::kMaxOrderId) +
-                                          "); das Öffnen der Datei schlägt daran fehl.");
+                finding(where + "Ungültige Auftrags-ID (erlaubt sind 0 bis " +
+                        DecimalText(COrderTable::kMaxOrderId) +
+                        "); das Öffnen der Datei schlägt daran fehl.");
                 continue;
             }
             bool placed = false;
@@ -91,65 +114,61 @@ CheckResult CheckRecords(QIODevice& device) {
                     if (placed) {
                         readOrder.push_back(data.id);
                     } else {
-                        result.findings.push_back(
-                            where + COrderTable::kBudgetMessage +
-                            " Das Öffnen übergeht ihn (Kosten " + DecimalText(data.cost) +
-                            ", Aufwand " + DecimalText(data.effort) + ", verbleibendes Budget " +
-                            DecimalText(remaining) + ").");
+                        finding(where + COrderTable::kBudgetMessage +
+                                " Das Öffnen übergeht ihn (Kosten " + DecimalText(data.cost) +
+                                ", Aufwand " + DecimalText(data.effort) +
+                                ", verbleibendes Budget " + DecimalText(remaining) + ").");
                     }
                     break;
                 }
                 case RecordKind::Neither:
-                    result.findings.push_back(
-                        where +
-                        "Firmenname und Bearbeiter ID zugleich (weder intern noch extern); "
-                        "das Öffnen übergeht ihn.");
+                    finding(where +
+                            "Firmenname und Bearbeiter ID zugleich (weder intern noch extern); "
+                            "das Öffnen übergeht ihn.");
                     break;
             }
             if (!placed) {
                 continue;
             }
             if (const auto earlier = holder.find(data.id); earlier != holder.end()) {
-                result.findings.push_back(where + "ersetzt Datensatz " +
-                                          DecimalText(earlier->second) +
-                                          " mit derselben ID; das Öffnen behält nur diesen.");
+                finding(where + "ersetzt Datensatz " + DecimalText(earlier->second) +
+                        " mit derselben ID; das Öffnen behält nur diesen.");
                 earlier->second = record;
             } else {
                 holder.emplace(data.id, record);
             }
             if (!IsValidStatus(data.status)) {
-                result.findings.push_back(where + "Status " + DecimalText(data.status) +
-                                          " gibt es nicht; das Öffnen setzt „" +
-                                          std::string(StatusName(StatusAssigned)) + "“.");
+                finding(where + "Status " + DecimalText(data.status) +
+                        " gibt es nicht; das Öffnen setzt „" +
+                        std::string(StatusName(StatusAssigned)) + "“.");
             }
             table.SetStatus(data.status, data.id);
         }
         // The open reads nothing after the last record; a save would not write it again.
         const qint64 read = device.pos() - static_cast<qint64>(ar.BufferedUnread());
         if (const qint64 rest = device.size() - read; rest > 0) {
-            result.findings.push_back(
-                rest == 1 ? std::string("Nach dem letzten Datensatz folgt 1 Byte, das das Öffnen "
-                                        "nicht liest; ein Speichern schriebe es nicht mehr.")
-                          : "Nach dem letzten Datensatz folgen " + std::to_string(rest) +
-                                " Bytes, die das Öffnen nicht liest; ein Speichern schriebe sie "
-                                "nicht mehr.");
+            finding(rest == 1
+                        ? std::string("Nach dem letzten Datensatz folgt 1 Byte, das das Öffnen "
+                                      "nicht liest; ein Speichern schriebe es nicht mehr.")
+                        : "Nach dem letzten Datensatz folgen " + std::to_string(rest) +
+                              " Bytes, die das Öffnen nicht liest; ein Speichern schriebe sie "
+                              "nicht mehr.");
         }
     } catch (const platform::CArchiveException& e) {
         result.stopped = e.Reason();
-        result.findings.push_back(e.Reason() + " Das Öffnen der Datei schlägt daran fehl.");
+        finding(e.Reason() + " Das Öffnen der Datei schlägt daran fehl.");
         return result;
     } catch (const std::bad_alloc&) {
         result.stopped = "Nicht genügend Arbeitsspeicher.";
-        result.findings.push_back(result.stopped);
+        finding(result.stopped);
         return result;
     }
     // What the save itself would lose: the orders whose acceptance rests on a credit that is
     // gone, which the save asks about.
     const WritingOrder plan = PlanWritingOrder(table, readOrder);
     if (!plan.lost.empty()) {
-        result.findings.push_back(
-            "Beim nächsten Öffnen nach einem Speichern lehnte das Budget diese Aufträge ab: " +
-            OrderIdList(plan.lost) + ".");
+        finding("Beim nächsten Öffnen nach einem Speichern lehnte das Budget diese Aufträge ab: " +
+                OrderIdList(plan.lost) + ".");
     }
     return result;
 }
@@ -158,7 +177,8 @@ int RunCheck(const Invocation& invocation, BufferedWriter& out, std::FILE* error
     const std::string& path = invocation.files[0];
     const std::string failure =
         "Die Datei " + QuotedFileName(path) + " konnte nicht geöffnet werden. ";
-    CheckResult result;
+    CheckTally result;
+    const auto say = [&](const std::string& finding) { out << MessageLine(finding) << '\n'; };
     if (IsStandardStream(path)) {
         std::string reason;
         const auto bytes = ReadStandardInput(reason);
@@ -169,7 +189,7 @@ int RunCheck(const Invocation& invocation, BufferedWriter& out, std::FILE* error
         QByteArray data = QByteArray::fromStdString(*bytes);
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
-        result = CheckRecords(buffer);
+        result = CheckRecords(buffer, say);
     } else {
         const QString name = platform::ToQt(path);
         QFile file(name);
@@ -178,23 +198,20 @@ int RunCheck(const Invocation& invocation, BufferedWriter& out, std::FILE* error
             Say(errors, failure + platform::OpenFailureReason(name));
             return kExitFileError;
         }
-        result = CheckRecords(file);
+        result = CheckRecords(file, say);
     }
-    for (const std::string& finding : result.findings) {
-        out << MessageLine(finding) << '\n';
-    }
-    if (result.findings.empty()) {
+    if (result.findings == 0) {
         out << "Keine Befunde: das Öffnen übernimmt alle " << result.records
             << (result.records == 1 ? " Datensatz" : " Datensätze") << " so, wie sie sind.\n";
     } else {
-        out << DecimalText(static_cast<std::int32_t>(result.findings.size()))
-            << (result.findings.size() == 1 ? " Befund" : " Befunde") << ".\n";
+        out << std::to_string(result.findings) << (result.findings == 1 ? " Befund" : " Befunde")
+            << ".\n";
     }
     if (!out.Flush()) {
         std::fputs("Die Ausgabe konnte nicht geschrieben werden.\n", errors);
         return kExitFileError;
     }
-    return result.findings.empty() ? kExitOk : kExitFileError;
+    return result.findings == 0 ? kExitOk : kExitFileError;
 }
 
 }  // namespace zmr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@ struct CheckResult {
 // which the load does not read. Last, the orders that a save could not write so that the next
 // open takes them back. The device must tell its size (a file or a buffer).
 CheckResult CheckRecords(QIODevice& device);
+
+// The same with each finding handed to found as it is made, so that none is held: a file of a
+// million refused records gives a million lines.
+struct CheckTally {
+    std::size_t findings = 0;
+    std::int32_t records = 0;
+    std::string stopped;
+};
+using FindingSink = std::function<void(const std::string& finding)>;
+CheckTally CheckRecords(QIODevice& device, const FindingSink& found);
 
 int RunCheck(const Invocation& invocation, BufferedWriter& out, std::FILE* errors);
 
