@@ -4,12 +4,15 @@
 //   a form of its own (a copy, its escaped form, the line being built), and the table escapes only
 //   the start it shows; the largest allocation stays near the output buffer's size.
 // - zmr check hands on each finding as it is made and keeps no message of the budget's.
+// - A document read from standard input is held once, as read, not copied twice more.
 // - The rows an import keeps aside (without an ID, or for the budget's second try) cost about
 //   their own bytes, not eight strings each.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <unistd.h>
 #include <QBuffer>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <atomic>
@@ -19,7 +22,9 @@
 #include <new>
 #include <string>
 
+#include "document/zelmora_doc.h"
 #include "model/order_table.h"
+#include "platform/core/services.h"
 #include "tests/support/document_fixture.h"
 #include "tools/zmr/check_command.h"
 #include "tools/zmr/csv_text.h"
@@ -28,6 +33,7 @@
 #include "tools/zmr/output.h"
 #include "tools/zmr/terminal_text.h"
 #include "tools/zmr/text_forms.h"
+#include "tools/zmr/zmr_files.h"
 
 namespace {
 
@@ -272,6 +278,36 @@ TEST(CheckFindings, GoOutAsTheyAreMade) {
     EXPECT_EQ(tally.records, kRecords + 1);
     // The table and the holders of the IDs; the findings' lines took 200 bytes each and more.
     EXPECT_LT(most / kRecords, 64u);
+}
+
+TEST(StandardInput, ADocumentIsHeldAsRead) {
+    std::vector<Record> records;
+    for (int i = 50000; i > 0; --i) {
+        records.emplace_back(i, std::string(60, 'T'), "K", 1, 7);
+    }
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    const QByteArray bytes = File(records);
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.flush());
+    // The file as standard input, for this test only.
+    const int saved = ::dup(STDIN_FILENO);
+    ASSERT_GE(saved, 0);
+    ASSERT_EQ(::lseek(file.handle(), 0, SEEK_SET), 0);
+    ASSERT_EQ(::dup2(file.handle(), STDIN_FILENO), STDIN_FILENO);
+    std::clearerr(stdin);
+    platform::RecordingServices quiet;
+    const platform::ScopedServices scope(quiet);
+    CZelmoraDoc doc;
+    bool opened = false;
+    MostHeldBy([&] { opened = zmr::OpenDocumentInput(doc, "-"); });
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    std::clearerr(stdin);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(doc.m_orderTable.OrderCount(), 50000);
+    // A copy of the bytes would be one allocation of their size.
+    EXPECT_LT(largest.load(), static_cast<std::size_t>(bytes.size()) / 4);
 }
 
 }  // namespace

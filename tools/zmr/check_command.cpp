@@ -181,13 +181,12 @@ int RunCheck(const Invocation& invocation, BufferedWriter& out, std::FILE* error
     const auto say = [&](const std::string& finding) { out << MessageLine(finding) << '\n'; };
     if (IsStandardStream(path)) {
         std::string reason;
-        const auto bytes = ReadStandardInput(reason);
+        auto bytes = ReadStandardInput(reason);
         if (!bytes) {
             Say(errors, failure + reason);
             return kExitFileError;
         }
-        QByteArray data = QByteArray::fromStdString(*bytes);
-        QBuffer buffer(&data);
+        QBuffer buffer(&*bytes);
         buffer.open(QIODevice::ReadOnly);
         result = CheckRecords(buffer, say);
     } else {

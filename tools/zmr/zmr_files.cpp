@@ -49,17 +49,17 @@ bool OpenStandardInput(QFile& file, std::string& reason) {
     return true;
 }
 
-std::optional<std::string> ReadStandardInput(std::string& reason) {
+std::optional<QByteArray> ReadStandardInput(std::string& reason) {
     QFile in;
     if (!OpenStandardInput(in, reason)) {
         return std::nullopt;
     }
-    const QByteArray bytes = in.readAll();
+    QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError) {
         reason = "Die Standardeingabe kann nicht gelesen werden.";
         return std::nullopt;
     }
-    return bytes.toStdString();
+    return bytes;
 }
 
 bool OpenDocumentInput(CZelmoraDoc& doc, const std::string& path) {
@@ -70,7 +70,7 @@ bool OpenDocumentInput(CZelmoraDoc& doc, const std::string& path) {
     const std::string failure =
         "Die Datei " + QuotedFileName(path) + " konnte nicht geöffnet werden.\n";
     std::string reason;
-    const auto bytes = ReadStandardInput(reason);
+    auto bytes = ReadStandardInput(reason);
     if (!bytes) {
         platform::Services().MessageBox({failure + reason, platform::AppName(),
                                          platform::MessageIcon::Error, platform::MessageButtons::Ok,
@@ -79,11 +79,10 @@ bool OpenDocumentInput(CZelmoraDoc& doc, const std::string& path) {
     }
     // As an opened file: nothing at all is an empty document; otherwise the records, read
     // through the same Serialize.
-    if (bytes->empty()) {
+    if (bytes->isEmpty()) {
         return doc.OnNewDocument();
     }
-    QByteArray data = QByteArray::fromStdString(*bytes);
-    QBuffer buffer(&data);
+    QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     doc.DeleteContents();
     if (!doc.ReadFrom(buffer, reason)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -27,8 +29,9 @@ std::optional<std::string> RefusedFileName(const std::vector<std::string>& files
 // Standard input as a file to read from (in binary mode); false with a German reason.
 bool OpenStandardInput(QFile& file, std::string& reason);
 
-// All of standard input; nothing, with a German reason, when it cannot be read.
-std::optional<std::string> ReadStandardInput(std::string& reason);
+// All of standard input; nothing, with a German reason, when it cannot be read. As Qt read it,
+// without a copy: a document from a pipe is held once, not three times.
+std::optional<QByteArray> ReadStandardInput(std::string& reason);
 
 // Opens a document for reading as the window opens a file, or from standard input for "-";
 // a failure has been reported on the services' stream. The document names files as given.
