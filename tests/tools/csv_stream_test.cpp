@@ -110,6 +110,51 @@ TEST(CsvStream, RecordsBeyondTheBoundArePassedOver) {
               "Die Zeile ist länger als 16 MiB; so lange Zeilen liest der Import nicht.");
 }
 
+// A line of delimiters within the bound keeps at most kMaxFields fields (each a string of its
+// own: 16 MiB of commas took half a gigabyte) and counts the rest; the import still names the
+// row's true number of fields, and still skips a row of empty cells however wide.
+TEST(CsvStream, FieldsBeyondTheKeptOnesAreCounted) {
+    const std::size_t kept = zmr::CsvReader::kMaxFields;
+    const std::size_t bound = zmr::CsvReader::kMaxRecordBytes;
+    const std::string text = std::string(bound - 1, ',') + "x\r\n" + std::string(kept - 1, ',') +
+                             "\r\n" + std::string(kept, ',') + "\"\"\r\n";
+    zmr::CsvReader reader(Chunks(text, 65536), ',');
+    const Read read = AllOf(reader);
+    ASSERT_EQ(read.records.size(), 3u);
+    EXPECT_EQ(read.records[0].fields.size(), kept);
+    EXPECT_EQ(read.records[0].moreFields, bound - kept);
+    EXPECT_TRUE(read.records[0].moreText);
+    EXPECT_EQ(read.records[1].fields.size(), kept);
+    EXPECT_EQ(read.records[1].moreFields, 0u);
+    EXPECT_EQ(read.records[2].moreFields, 1u);
+    EXPECT_FALSE(read.records[2].moreText);
+
+    const std::string header =
+        "ID,Titel,Kostenstelle,Aufwand,Bearbeiter ID,Kosten,Firmenname,Status\r\n";
+    const struct {
+        std::string row;
+        bool blank;
+    } cases[] = {
+        {std::string(bound - 16, ','), true},  // however wide
+        {"1,T,K,1,1,,,0" + std::string(bound - 29, ','), false},
+        {std::string(bound - 17, ',') + "x", false},  // the text in a field not kept
+        {"1,T,K,1,1,,,0" + std::string(kept - 8, ','), false},
+    };
+    for (const auto& c : cases) {
+        COrderTable table;
+        const zmr::ImportResult result =
+            zmr::ImportCsv(header + c.row + "\r\n2,T,K,1,1,,,0\r\n", {}, table);
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(result.added, 1);
+        ASSERT_EQ(result.refusals.size(), c.blank ? 0u : 1u);
+        if (!c.blank) {
+            const auto fields = std::count(c.row.begin(), c.row.end(), ',') + 1;
+            EXPECT_EQ(result.refusals[0].line, 2);
+            EXPECT_EQ(result.refusals[0].reason, std::to_string(fields) + " Felder statt 8.");
+        }
+    }
+}
+
 // The bound is on the line as it stands in the file, quotes included: a line of exactly the
 // bound is read, one byte more is too long, however its fields are quoted.
 TEST(CsvStream, TheBoundCountsEveryByteOfTheLine) {

@@ -160,8 +160,12 @@ std::optional<CsvRecord> CsvReader::Next() {
             keep(static_cast<char>(c));
             ++pos;
         }
-        if (!record.tooLong) {
+        if (record.tooLong) {
+        } else if (record.fields.size() < kMaxFields) {
             record.fields.push_back(std::move(field));
+        } else {
+            ++record.moreFields;
+            record.moreText = record.moreText || !field.empty();
         }
         field.clear();
         if (Peek() == static_cast<unsigned char>(delimiter)) {

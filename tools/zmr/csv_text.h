@@ -32,6 +32,10 @@ struct CsvRecord {
     int line = 0;
     // Longer than CsvReader::kMaxRecordBytes: read to its end, its fields not kept.
     bool tooLong = false;
+    // The fields after the first CsvReader::kMaxFields, counted, not kept, and whether any of
+    // them holds text.
+    std::size_t moreFields = 0;
+    bool moreText = false;
 };
 
 // Where a reader takes its bytes from: up to size of them into buffer; 0 at the end, -1 when
@@ -46,6 +50,9 @@ class CsvReader {
     // The bytes a record may hold; a longer one is passed over (CsvRecord::tooLong), so that
     // one huge line costs no more memory than this.
     static constexpr std::size_t kMaxRecordBytes = std::size_t{16} << 20;
+    // The fields a record keeps. Each costs a string of its own, so a line of 16 MiB of
+    // delimiters would otherwise take half a gigabyte; no order has this many.
+    static constexpr std::size_t kMaxFields = 1024;
 
     CsvReader(std::string_view text, char delimiter);
     CsvReader(CsvSource source, char delimiter);

@@ -315,6 +315,12 @@ void OrderRows::RowTooLong(int line) {
                      " MiB; so lange Zeilen liest der Import nicht.");
 }
 
+void OrderRows::RowOfManyFields(std::size_t fields, bool blank, int line) {
+    if (!blank) {
+        Refuse(line, std::to_string(fields) + " Felder statt " + std::to_string(width) + ".");
+    }
+}
+
 void OrderRows::Row(std::vector<std::string>& cells, int line) {
     if (IsEmptyRow(cells)) {
         return;
@@ -458,6 +464,9 @@ ImportResult ImportCsv(const ImportInput& input, const ImportOptions& options, C
     while (auto row = reader.Next()) {
         if (row->tooLong) {
             rows.RowTooLong(row->line);
+        } else if (row->moreFields > 0) {
+            rows.RowOfManyFields(row->fields.size() + row->moreFields,
+                                 !row->moreText && IsEmptyRow(row->fields), row->line);
         } else {
             rows.Row(row->fields, row->line);
         }

@@ -63,6 +63,8 @@ class OrderRows {
     std::string Header(const std::vector<std::string>& cells, int line);
     void Row(std::vector<std::string>& cells, int line);
     void RowTooLong(int line);
+    // A row of this many fields, of which only the first were kept; blank when all are empty.
+    void RowOfManyFields(std::size_t fields, bool blank, int line);
     // The rows kept aside.
     void Finish();
     int Added() const { return added; }
