@@ -58,6 +58,7 @@ expect() {
     local file=$1 options=$2 name
     name="$(basename "$file") ${options:-(default)}"
     rm -f new.zmr
+    # shellcheck disable=SC2086 # the options are words
     if ! "$zmr" import $options "$file" new.zmr >import.txt 2>&1; then
         echo "FAIL $name: import refused"; cat import.txt; failures=$((failures + 1)); return
     fi
