@@ -7,8 +7,8 @@
 # unsaved order, each opened by keys: its maximize button is clicked (the dialog fills the
 # screen), clicked again (it is back at its size), and the dialog is answered by keys; the
 # program has to live through it and end as asked. Two of them are answered while they fill
-# the screen. With LOCK_KEYS_TEST, that program then
-# runs in the same compositor (the lock-key panes under real key presses).
+# the screen. LOCK_KEYS_TEST, a test program, then runs in the same compositor: the lock-key
+# panes under key presses from the X display, which Weston passes on as from a keyboard.
 # Exit 0 when all held, 1 when not, 77 when Xvfb, xdotool, weston or Qt's Wayland plugin is
 # missing. ZELMORA_WAYLAND_SHOT=FILE.png keeps the screen at a failure.
 set -euo pipefail
