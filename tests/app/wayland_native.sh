@@ -133,6 +133,24 @@ click() {
     xdotool click 1
 }
 
+# Drags the window's lower right corner (Qt's frame, 3 pixels wide) 60 pixels down and right.
+drag_corner() {
+    local x0 y0 x1 y1
+    read -r x0 y0 x1 y1 <<<"$1"
+    xdotool mousemove 1200 850
+    sleep 0.2
+    xdotool mousemove $((x1 - 2)) $((y1 - 2))
+    sleep 0.3
+    xdotool mousedown 1
+    for _ in 1 2 3 4 5 6; do
+        xdotool mousemove_relative -- 10 10
+        sleep 0.05
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.5
+}
+
 keys() {
     for k in "$@"; do
         case $k in
@@ -176,9 +194,13 @@ pid=$!
 main="Unbenannt - Zelmora"
 wait_view "$main" any >/dev/null
 
-# The type dialog, maximized and back; Enter takes "Interner Auftrag".
+# The type dialog, maximized and back, and then as fixed in size as before; Enter takes
+# "Interner Auftrag".
 keys ctrl+a
 maximize_and_back "Auftragstyp wählen..."
+drag_corner "$normal_at"
+[ "$(view "Auftragstyp wählen...")" = "$normal_at" ] ||
+    fail "\"Auftragstyp wählen...\" can be resized after it was maximized (at: $(view "Auftragstyp wählen..."))"
 keys Return
 # The entry dialog, OK with an empty title, and its message box.
 maximize_and_back "Internen Auftrag eingeben..."
