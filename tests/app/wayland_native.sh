@@ -3,8 +3,8 @@
 # The program as a native Wayland client (QT_QPA_PLATFORM=wayland, as a user may force it, or
 # where a session offers no X11) in a Weston compositor nested in a virtual X display.
 # Qt draws the title bars there, with a maximize button also on fixed-size dialogs. For the
-# type dialog, an entry dialog, its message box, About and the question on closing with an
-# unsaved order, each opened by keys: its maximize button is clicked (the dialog fills the
+# type dialog, an entry dialog, its message box, About (each opened by keys) and the question
+# on closing with an unsaved order: its maximize button is clicked (the dialog fills the
 # screen), clicked again (it is back at its size), and the dialog is answered by keys; the
 # program has to live through it and end as asked. Two of them are answered while they fill
 # the screen. LOCK_KEYS_TEST, a test program, then runs in the same compositor: the lock-key
@@ -65,6 +65,10 @@ for _ in $(seq 100); do
 done
 [ -S "$work/$socket" ] || { cat "$work/weston.log" >&2; fail "weston did not start"; }
 export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+# Under the sanitizers: Mesa's driver, which Qt's Wayland plugin loads for its title bars, is
+# unloaded before the leak report, and its leaks are told by their callers (and suppressed)
+# only with the full unwinder.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 unset QT_SCALE_FACTOR QT_WAYLAND_DISABLE_WINDOWDECORATION
 # Keys go to the compositor's window wherever the pointer is.
 weston_window=
@@ -83,6 +87,22 @@ view() {
         awk -v title="top-level window '$1' of " '
             index($0, title) { found = 1; next }
             found && /position:/ { gsub(/[(),>-]/, " "); print $2, $3, $4, $5; exit }'
+}
+
+# The surface ID of the open menu, empty while none is open.
+popup() {
+    timeout 10 weston-debug scene-graph 2>/dev/null |
+        sed -n 's/.*role xdg_popup, PID [0-9]*, surface ID \([0-9]*\).*/\1/p' | head -n 1
+}
+
+# Waits until a menu is open.
+wait_menu() {
+    for _ in $(seq 150); do
+        alive "while waiting for a menu"
+        [ -n "$(popup)" ] && return 0
+        sleep 0.1
+    done
+    fail "no menu opened"
 }
 
 alive() {
@@ -151,6 +171,15 @@ drag_corner() {
     sleep 0.5
 }
 
+# Gives the window with this title the keyboard by a click on its title bar: under load
+# Weston may leave it elsewhere once a dialog above it is gone.
+focus_window() {
+    local x0 y0 x1 y1
+    read -r x0 y0 x1 y1 <<<"$(wait_view "$1" any)"
+    click $((x0 + 60)) $((y0 + 15))
+    sleep 0.5
+}
+
 keys() {
     for k in "$@"; do
         case $k in
@@ -211,21 +240,30 @@ gone "Falsche Eingabe..."
 keys type:Dach Tab type:K1 Tab type:5 Tab type:42 Return
 gone "Internen Auftrag eingeben..."
 
-# About, from the last menu: Alt+A opens "Ansicht", the arrow key the one beside it. OK by
-# Enter while it fills the screen.
-keys alt+a Right Return
+# About from the menu "?" (Alt+?), its item by its access key O. OK by Enter while it fills
+# the screen.
+focus_window "$main"
+keys alt+question
+wait_menu
+keys o
 maximize "Info über Zelmora"
 keys Return
 gone "Info über Zelmora"
 
-# Beenden with an unsaved order: the question, maximized and back, then Abbrechen (Esc)
-# keeps the program; asked again, Nein ends it.
-keys alt+d b
+# The main window's close button (the rightmost, its centre 17 pixels from the right edge)
+# with an unsaved order: the question, maximized and back, then Abbrechen (Esc) keeps the
+# program; asked again, Nein ends it.
+close_main() {
+    local x0 y0 x1 y1
+    read -r x0 y0 x1 y1 <<<"$(wait_view "$main" any)"
+    click $((x1 - 17)) $((y0 + 15))
+}
+close_main
 maximize_and_back "Zelmora"
 keys Escape
 gone "Zelmora"
 alive "after Abbrechen on the question"
-keys alt+d b
+close_main
 wait_view "Zelmora" any >/dev/null
 keys n
 for _ in $(seq 100); do
