@@ -225,6 +225,7 @@ wait_view "$main" any >/dev/null
 
 # The type dialog, maximized and back, and then as fixed in size as before; Enter takes
 # "Interner Auftrag".
+focus_window "$main"
 keys ctrl+a
 maximize_and_back "Auftragstyp wählen..."
 drag_corner "$normal_at"
@@ -237,6 +238,7 @@ keys Return
 maximize "Falsche Eingabe..."
 keys Return
 gone "Falsche Eingabe..."
+focus_window "Internen Auftrag eingeben..."
 keys type:Dach Tab type:K1 Tab type:5 Tab type:42 Return
 gone "Internen Auftrag eingeben..."
 
