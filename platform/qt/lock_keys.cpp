@@ -51,6 +51,11 @@ LockKeyState ReadLockKeys() {
     LockKeyState state;
     if (qGuiApp != nullptr && OnWayland()) {
         state.scroll.reset();
+        // Keys pressed in another program's window are not seen here: once the program has
+        // lost the keyboard, the state is unknown again until the next key.
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
+            waylandModifiers.reset();
+        }
         if (!waylandModifiers) {
             state.caps.reset();
             state.num.reset();

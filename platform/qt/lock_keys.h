@@ -15,8 +15,8 @@ struct LockKeyState {
 
 // The lock keys as the window system tells them: Windows and X11 at any time; Wayland with
 // each key event only (Caps Lock and Num Lock, from the last key event the program saw, not
-// known before the first; Scroll Lock never, as standard keymaps give it no modifier). All off
-// elsewhere (offscreen).
+// known before the first nor after the program lost the keyboard; Scroll Lock never, as
+// standard keymaps give it no modifier). All off elsewhere (offscreen).
 LockKeyState ReadLockKeys();
 
 // Takes the lock state a key event from the window system carries (on Wayland).

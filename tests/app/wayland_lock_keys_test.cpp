@@ -15,6 +15,14 @@ namespace {
 
 class WaylandLockKeysTest : public testsupport::AppTest {
   protected:
+    // The window, once the compositor has given it the keyboard (Qt cannot wait for that on
+    // Wayland by itself).
+    void StartWithKeyboard() {
+        ASSERT_TRUE(platform::OnWayland()) << "to be run by wayland_native.sh";
+        Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isActiveWindow(); }, 10000));
+    }
+
     QLabel& Pane(const QString& key) const {
         for (QLabel* pane : frame->statusBar()->findChildren<QLabel*>()) {
             if (pane->accessibleName() == key) {
@@ -55,8 +63,8 @@ class WaylandLockKeysTest : public testsupport::AppTest {
 
     // Wayland has no Scroll Lock state to tell.
     void ExpectNoScrollLockState() {
-        EXPECT_EQ(Pane("Rollen-Taste").text(), "");
-        EXPECT_EQ(Pane("Rollen-Taste").accessibleDescription(),
+        EXPECT_EQ(Pane("Rollen-Taste").text().toStdString(), "");
+        EXPECT_EQ(Pane("Rollen-Taste").accessibleDescription().toStdString(),
                   "Ob die Rollen-Taste eingerastet ist, ist unbekannt.");
     }
 };
@@ -64,12 +72,11 @@ class WaylandLockKeysTest : public testsupport::AppTest {
 // Before the first key the panes cannot know; from then on they follow Caps Lock and Num Lock
 // (whatever Num Lock was at the start, on the X display).
 TEST_F(WaylandLockKeysTest, PanesFollowTheLockKeys) {
-    ASSERT_TRUE(platform::OnWayland()) << "to be run by wayland_native.sh";
-    Start();
+    StartWithKeyboard();
     for (const char* key : {"Feststelltaste", "Num-Taste"}) {
-        EXPECT_EQ(Pane(key).text(), "");
-        EXPECT_EQ(Pane(key).accessibleDescription(),
-                  QString("Ob die %1 eingerastet ist, ist unbekannt.").arg(key));
+        EXPECT_EQ(Pane(key).text().toStdString(), "");
+        EXPECT_EQ(Pane(key).accessibleDescription().toStdString(),
+                  QString("Ob die %1 eingerastet ist, ist unbekannt.").arg(key).toStdString());
     }
     ExpectNoScrollLockState();
 
@@ -83,6 +90,31 @@ TEST_F(WaylandLockKeysTest, PanesFollowTheLockKeys) {
     ExpectPanes(false, !numAtStart);
     Press("Num_Lock");
     ExpectPanes(false, numAtStart);
+}
+
+// Caps Lock pressed while another program has the keyboard: when the window has it back, the
+// panes do not go on showing the state from before, they know nothing until the next key.
+TEST_F(WaylandLockKeysTest, ForgetTheStateWhileAnotherProgramHasTheKeyboard) {
+    StartWithKeyboard();
+    Press("Caps_Lock");
+    ExpectPanes(true, Pane("Num-Taste").text() == "NUM");
+    const bool numOn = Pane("Num-Taste").text() == "NUM";
+
+    QProcess other;
+    other.start("weston-simple-shm", {});
+    ASSERT_TRUE(other.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isActiveWindow(); }, 10000));
+    Press("Caps_Lock");
+    other.terminate();
+    ASSERT_TRUE(other.waitForFinished());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isActiveWindow(); }, 10000));
+    for (const char* key : {"Feststelltaste", "Num-Taste"}) {
+        EXPECT_EQ(Pane(key).text().toStdString(), "");
+        EXPECT_EQ(Pane(key).accessibleDescription().toStdString(),
+                  QString("Ob die %1 eingerastet ist, ist unbekannt.").arg(key).toStdString());
+    }
+    Press("Shift_L");
+    ExpectPanes(false, numOn);
 }
 
 }  // namespace
