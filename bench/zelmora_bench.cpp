@@ -204,6 +204,8 @@ int ResaveChild(const std::string& path, const std::string& target) {
     if (!doc.OnOpenDocument(path) || !doc.OnSaveDocument(target)) {
         return 1;
     }
+    // zmr closes the replaced file at once, not on the benchmark's giving-back thread.
+    platform::WaitForReleasedMemory();
     std::printf("%.6f\n", bench::SecondsSince(start));
     return 0;
 }
