@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <bit>
 
 #include <cstdint>
@@ -102,10 +101,6 @@ class CArchive {
     // position less these is how far the reading has come.
     std::size_t BufferedUnread() const { return end - pos; }
 
-    // Load: bytes that come before those still on the device, read ahead of the open (the
-    // device stands where they end).
-    void ReadAhead(QByteArray bytes) { ahead = std::move(bytes); }
-
     // A record of fields whose size has a bound written with one check for room, as a save of a
     // million orders wants: Room(bytes) flushes when fewer than that many bytes are free and
     // gives where the next byte goes (nullptr when the buffer could never hold them); the Put
@@ -178,9 +173,6 @@ class CArchive {
     std::size_t pos = 0;  // load: next byte to hand out; store: bytes buffered
     std::size_t end = 0;  // load: bytes in the buffer
     std::string scratch;  // store: the code-page form of the text being written
-    // Load: the bytes read ahead, and how many of them are in the buffer or gone.
-    QByteArray ahead;
-    qsizetype aheadPos = 0;
     // Store on a file: the buffer being written in the background while the other one fills.
     std::vector<char> spare;
     std::unique_ptr<BackgroundWriter> writer;
