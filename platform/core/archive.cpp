@@ -59,9 +59,8 @@ CArchive::CArchive(QIODevice& device, Mode mode) : device(device), mode(mode) {
     // A file is written in larger pieces, each in the background while the next one is
     // encoded; other devices (a buffer in memory, a pipe) take the bytes as they come.
     if (mode == store && qobject_cast<QFileDevice*>(&device) != nullptr) {
+        onFile = true;
         buffer.resize(kFileBufferSize);
-        spare.resize(kFileBufferSize);
-        writer = std::make_unique<BackgroundWriter>(device);
         return;
     }
     buffer.resize(kBufferSize);
@@ -85,9 +84,13 @@ void CArchive::FinishPending() {
 }
 
 void CArchive::PassOn() {
-    if (!writer) {
+    if (!onFile) {
         Flush();
         return;
+    }
+    if (!writer) {
+        spare.resize(kFileBufferSize);
+        writer = std::make_unique<BackgroundWriter>(device);
     }
     FinishPending();
     if (pos == 0) {
