@@ -30,10 +30,11 @@ void ReleaseFreedMemory();
 void GiveBackLargeBlocksLater();
 
 #ifndef _WIN32
-// Closes the last descriptor of a file that a save replaced (its name now another file's): the
-// system frees the old content at that close, which for ten million orders on a file system in
-// memory takes it a tenth of a second. After GiveBackLargeBlocksLater on the same thread as the
-// blocks, so a save returns once the new content is safe; else at once.
+// Closes a save's descriptor of the file it replaced (its name now the new file's): where that
+// is the file's last, the system frees the old content at this close, which for ten million
+// orders on a file system in memory takes it a tenth of a second. After
+// GiveBackLargeBlocksLater on the same thread as the blocks, so that a save returns once the
+// new content is safe; else at once.
 void GiveBackReplacedFile(int fd);
 #endif
 
