@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <string>
 
 #include "platform/core/command_target.h"
