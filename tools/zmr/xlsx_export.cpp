@@ -214,7 +214,7 @@ std::string SheetStart(const std::string& range) {
                       "defaultRowHeight=\"15\"/><cols>";
     for (std::size_t c = 0; c < kWidths.size(); ++c) {
         char width[32];
-        std::snprintf(width, sizeof width, "%.8g", StoredWidth(kWidths[c]));
+        std::snprintf(width, sizeof width, "%.10g", StoredWidth(kWidths[c]));
         const std::string n = std::to_string(c + 1);
         xml += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"" + width + "\"" +
                (IsTextColumn(c) ? std::string(" style=\"") + kTextStyle + "\"" : "") +

@@ -230,7 +230,8 @@ std::string ReadSharedStrings(const ZipArchive& zip, const std::string& name,
 // digits spreadsheets show: 1.0, 1E3, 118.99999999999999 (100*1.19) are taken as 1, 1000, 119.
 // Anything else stays as the file writes it ("815", "0815", "1.5").
 std::string NumberText(const std::string& value) {
-    const bool notDigits = value.find_first_of(".eE") != std::string::npos;
+    const bool notDigits = std::any_of(value.begin(), value.end(),
+                                       [](char c) { return c == '.' || c == 'e' || c == 'E'; });
     if (!notDigits) {
         return value;
     }

@@ -1,6 +1,7 @@
 #include "tools/zmr/xml_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace zmr {
@@ -17,9 +18,28 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// What ends a name in a tag, as a table: names are most of a sheet's bytes.
+constexpr std::array<bool, 256> kEndsName = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view(" \t\n\r/>=<\"'&")) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
 bool IsNameChar(char c) {
-    return !IsSpace(c) && c != '/' && c != '>' && c != '=' && c != '<' && c != '"' && c != '\'' &&
-           c != '&';
+    return !kEndsName[static_cast<unsigned char>(c)];
+}
+
+// The first of '&' and CR at or after from (a loop: the library's search is made for long sets
+// and texts).
+std::size_t FindSpecial(std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '&' || text[i] == '\r') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -93,7 +113,7 @@ bool Reference(std::string_view entity, std::string& out) {
 bool AppendXmlText(std::string_view raw, std::string& out) {
     std::size_t i = 0;
     while (i < raw.size()) {
-        const std::size_t special = raw.find_first_of("&\r", i);
+        const std::size_t special = FindSpecial(raw, i);
         if (special == std::string_view::npos) {
             out.append(raw.substr(i));
             return true;
@@ -163,6 +183,33 @@ bool XmlScanner::Find(std::string_view what, std::size_t from, std::size_t& at) 
     }
 }
 
+// The same for one byte; the texts and end tags of a sheet are short, so a plain loop comes
+// before the library's search.
+bool XmlScanner::FindByte(char what, std::size_t from, std::size_t& at) {
+    while (true) {
+        const char* data = buffer.data() + pos;
+        const std::size_t held = end - pos;
+        const std::size_t near = std::min(held, from + 32);
+        for (std::size_t i = from; i < near; ++i) {
+            if (data[i] == what) {
+                at = i;
+                return true;
+            }
+        }
+        if (near < held) {
+            const void* found = std::memchr(data + near, what, held - near);
+            if (found != nullptr) {
+                at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+                return true;
+            }
+        }
+        from = held;
+        if (!Fill()) {
+            return false;
+        }
+    }
+}
+
 XmlScanner::Token XmlScanner::Fail() {
     failed = true;
     return Token::Error;
@@ -205,7 +252,7 @@ XmlScanner::Token XmlScanner::Next() {
         }
         if (buffer[pos] != '<') {
             std::size_t at = 0;
-            if (!Find("<", 0, at)) {
+            if (!FindByte('<', 0, at)) {
                 if (sourceFailed || overflow) {
                     return Fail();
                 }
@@ -221,6 +268,17 @@ XmlScanner::Token XmlScanner::Next() {
                 continue;
             }
             return DecodedText();
+        }
+        if (end - pos < 2 && !Fill()) {
+            return Fail();
+        }
+        // Most tags are elements: told by their second character alone.
+        const char second = buffer[pos + 1];
+        if (second == '/') {
+            return EndTag();
+        }
+        if (second != '?' && second != '!') {
+            return StartTag();
         }
         while (end - pos < 9 && Fill()) {
         }
@@ -289,7 +347,7 @@ XmlScanner::Token XmlScanner::Next() {
 // Entities and line ends are resolved at once, so that a text that is not XML fails here
 // whether or not it is wanted.
 XmlScanner::Token XmlScanner::DecodedText() {
-    hasDecoded = text.find_first_of("&\r") != std::string_view::npos;
+    hasDecoded = FindSpecial(text, 0) != std::string_view::npos;
     if (hasDecoded) {
         decoded.clear();
         if (!AppendXmlText(text, decoded)) {
@@ -301,7 +359,7 @@ XmlScanner::Token XmlScanner::DecodedText() {
 
 XmlScanner::Token XmlScanner::EndTag() {
     std::size_t at = 0;
-    if (!Find(">", 2, at)) {
+    if (!FindByte('>', 2, at)) {
         return Fail();
     }
     std::string_view qualified(buffer.data() + pos + 2, at - 2);
@@ -435,7 +493,9 @@ bool XmlScanner::Attribute(std::string_view attribute, std::string& value) const
     for (const RawAttribute& a : attributes) {
         if (a.name == attribute) {
             value.clear();
-            if (a.value.find_first_of("&\r\n\t") == std::string_view::npos) {
+            if (std::none_of(a.value.begin(), a.value.end(), [](char c) {
+                    return c == '&' || c == '\r' || c == '\n' || c == '\t';
+                })) {
                 value.assign(a.value);
                 return true;
             }

@@ -43,6 +43,7 @@ class XmlScanner {
 
     bool Fill();
     bool Find(std::string_view what, std::size_t from, std::size_t& at);
+    bool FindByte(char what, std::size_t from, std::size_t& at);
     Token Fail();
     Token StartTag();
     Token EndTag();
