@@ -80,7 +80,7 @@ fi
 
 # --- 1. Packages and the Qt source ------------------------------------------------------------
 say "Packages"
-scripts/deps.sh build
+scripts/deps.sh windows
 # Source packages come from the same mirror and suites as the binary ones. A source entry of
 # our own is added once, only when apt knows no source of Qt yet.
 src_list=/etc/apt/sources.list.d/zelmora-deb-src.sources
