@@ -46,9 +46,8 @@ std::string Stored(const Parts& parts, bool zip64) {
     std::string out, directory;
     for (const auto& [name, content] : parts) {
         const std::uint64_t offset = out.size();
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(content.data()),
-                  static_cast<uInt>(content.size())));
+        const auto crc = static_cast<std::uint32_t>(crc32(
+            0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
         Le(out, 0x04034b50, 4);
         Le(out, zip64 ? 45 : 20, 2);
         Le(out, 0, 2);
@@ -146,16 +145,16 @@ Parts Workbook(const std::string& sheet, const std::string& sharedStrings = "") 
 // The sheet's XML with the header row and the given row 2 in the elements' prefix p.
 std::string Sheet(const std::string& row, const std::string& p = "") {
     std::string header = "<" + p + "row r=\"1\">";
-    for (const char* heading : {"ID", "Titel", "Kostenstelle", "Aufwand", "Bearbeiter ID",
-                                "Kosten", "Firmenname", "Status"}) {
+    for (const char* heading : {"ID", "Titel", "Kostenstelle", "Aufwand", "Bearbeiter ID", "Kosten",
+                                "Firmenname", "Status"}) {
         header += "<" + p + "c t=\"inlineStr\"><" + p + "is><" + p + "t>" + heading + "</" + p +
                   "t></" + p + "is></" + p + "c>";
     }
     header += "</" + p + "row>";
     const std::string ns = p.empty() ? "xmlns" : "xmlns:" + p.substr(0, p.size() - 1);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<" + p +
-           "worksheet " + ns + "=\"" + kMain + "\"><" + p + "sheetData>" + header + row + "</" +
-           p + "sheetData></" + p + "worksheet>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<" + p + "worksheet " +
+           ns + "=\"" + kMain + "\"><" + p + "sheetData>" + header + row + "</" + p +
+           "sheetData></" + p + "worksheet>";
 }
 
 // Row 2 with the title cell (column B) written as given: ID 3, Aufwand 2, Bearbeiter 7,
@@ -177,8 +176,8 @@ Outcome Import(const std::string& bytes) {
     Outcome outcome;
     outcome.error = result.error;
     if (result.error.empty() && !result.refusals.empty()) {
-        outcome.error = "Zeile " + std::to_string(result.refusals[0].line) + ": " +
-                        result.refusals[0].reason;
+        outcome.error =
+            "Zeile " + std::to_string(result.refusals[0].line) + ": " + result.refusals[0].reason;
     }
     table.ForEachOrderAscending([&](const OrderData& data) { outcome.orders.push_back(data); });
     return outcome;
@@ -218,29 +217,27 @@ TEST(XlsxReader, EveryWayXmlWritesTheSameSheet) {
         {"character references", Sheet(Row(Inline("&#228;&#xE4;&#x20AC;&#x20ac;"))), "ää€€"},
         {"CDATA", Sheet(Row(Inline("<![CDATA[<b>&amp;</b>]]>"))), "<b>&amp;</b>"},
         {"comments and instructions",
-         Sheet(Row("<c t=\"inlineStr\"><!-- a --><is><?pi b?><t>T<!--c-->ür</t></is></c>")),
-         "Tür"},
+         Sheet(Row("<c t=\"inlineStr\"><!-- a --><is><?pi b?><t>T<!--c-->ür</t></is></c>")), "Tür"},
         {"line ends", Sheet(Row(Inline("a\r\nb\rc\nd"))), "a\nb\nc\nd"},
         {"a carriage return by reference", Sheet(Row(Inline("a&#13;&#10;b"))), "a\r\nb"},
-        {"blanks kept", Sheet(Row("<c t=\"inlineStr\"><is><t xml:space=\"preserve\">  vorn "
-                                  "</t></is></c>")),
+        {"blanks kept",
+         Sheet(Row("<c t=\"inlineStr\"><is><t xml:space=\"preserve\">  vorn "
+                   "</t></is></c>")),
          "  vorn "},
         {"quotes and blanks in tags",
          Sheet(Row("<c  t = 'inlineStr' ><is ><t\n>x</t\t></is ></c >")), "x"},
         {"a reference in an attribute",
-         Sheet("<row r=\"&#50;\"><c><v>3</v></c>" + Inline("x") +
-               Inline("K") + "<c><v>2</v></c><c><v>7</v></c><c r=\"H&#50;\"><v>1</v></c></row>"),
+         Sheet("<row r=\"&#50;\"><c><v>3</v></c>" + Inline("x") + Inline("K") +
+               "<c><v>2</v></c><c><v>7</v></c><c r=\"H&#50;\"><v>1</v></c></row>"),
          "x"},
-        {"rich text and a phonetic guide, shared",
-         Sheet(Row("<c t=\"s\"><v>0</v></c>")), "Köln",
+        {"rich text and a phonetic guide, shared", Sheet(Row("<c t=\"s\"><v>0</v></c>")), "Köln",
          std::string("<sst xmlns=\"") + kMain +
              "\"><si><r><rPr><b/></rPr><t>Kö</t></r><r><t>ln</t></r><rPh><t>ケ</t></rPh>"
              "</si></sst>"},
-        {"a formula's text", Sheet(Row("<c t=\"str\"><f>A1&amp;\"\"</f><v>Tür</v></c>")),
-         "Tür"},
+        {"a formula's text", Sheet(Row("<c t=\"str\"><f>A1&amp;\"\"</f><v>Tür</v></c>")), "Tür"},
         {"a byte-order mark and no declaration",
          "\xEF\xBB\xBF<worksheet xmlns=\"" + std::string(kMain) + "\"><sheetData>" +
-             Sheet(Row(Inline("x"))).substr(Sheet("").find("<row")) ,
+             Sheet(Row(Inline("x"))).substr(Sheet("").find("<row")),
          "x"},
         {"empty cells in every form",
          Sheet("<row r=\"2\"><c><v>3</v></c>" + Inline("x") + Inline("K") +
@@ -277,9 +274,8 @@ TEST(XlsxReader, WhatIsNotXmlIsRefused) {
         {"reference to half a pair", replaced("<t>x</t>", "<t>&#xD800;</t>")},
         {"reference beyond Unicode", replaced("<t>x</t>", "<t>&#x110000;</t>")},
         {"reference without digits", replaced("<t>x</t>", "<t>&#x;</t>")},
-        {"document type",
-         "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY a \"b\">]>" +
-             good.substr(good.find("<worksheet"))},
+        {"document type", "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY a \"b\">]>" +
+                              good.substr(good.find("<worksheet"))},
         {"attribute without quotes", replaced("<c r=\"H2\">", "<c r=H2>")},
         {"attribute twice", replaced("<c r=\"H2\">", "<c r=\"H2\" r=\"H2\">")},
         {"attribute without value", replaced("<c r=\"H2\">", "<c r>")},
@@ -381,12 +377,10 @@ TEST(XlsxReader, ADirectoryThatLiesIsRefused) {
               patchedIn(patched(sheetEntry + 20, size + 1, 4), sheetEntry + 24, size + 1, 4),
               kBroken},
              {"checksum", patched(sheetEntry + 16, 0x12345678, 4), kBroken},
-             {"offset past the end", patched(sheetEntry + 42, zip.size() + 100, 4),
-              kNotAWorkbook},
+             {"offset past the end", patched(sheetEntry + 42, zip.size() + 100, 4), kNotAWorkbook},
              {"encrypted", patched(sheetEntry + 8, 1, 2), kNotAWorkbook},
              {"another method", patched(sheetEntry + 10, 12, 2), kNotAWorkbook},
-             {"directory beyond the file", patched(zip.size() - 6, zip.size(), 4),
-              kNotAWorkbook},
+             {"directory beyond the file", patched(zip.size() - 6, zip.size(), 4), kNotAWorkbook},
              {"more entries than there are", patched(zip.size() - 12, 9, 2), kNotAWorkbook},
          }) {
         SCOPED_TRACE(c.name);
