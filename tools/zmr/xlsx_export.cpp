@@ -105,18 +105,20 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
+// A cell's opening with its reference, such as <c r="B7". Every cell carries one: Gnumeric
+// places a cell without it nowhere (the format allows leaving it out).
+void AppendCellStart(std::string& out, std::size_t column, std::string_view rowDigits) {
+    out += "<c r=\"";
+    out.push_back(Column(column));
+    out += rowDigits;
+    out += '"';
+}
+
 // A text cell: an inline string (written in one pass, nothing held back as shared strings
-// would be), "@" formatted. column is given when the cell before it was left out, as a cell
-// without reference stands right of the one before.
-void AppendTextCell(std::string& out, std::string_view text, const char* style, int row,
-                    int column) {
-    out += "<c";
-    if (column >= 0) {
-        out += " r=\"";
-        out.push_back(Column(static_cast<std::size_t>(column)));
-        AppendNumber(out, row);
-        out += '"';
-    }
+// would be), "@" formatted.
+void AppendTextCell(std::string& out, std::string_view text, const char* style, std::size_t column,
+                    std::string_view rowDigits) {
+    AppendCellStart(out, column, rowDigits);
     out += " s=\"";
     out += style;
     out += "\" t=\"inlineStr\"><is><t";
@@ -128,14 +130,9 @@ void AppendTextCell(std::string& out, std::string_view text, const char* style, 
     out += "</t></is></c>";
 }
 
-void AppendNumberCell(std::string& out, std::int64_t value, int row, int column) {
-    out += "<c";
-    if (column >= 0) {
-        out += " r=\"";
-        out.push_back(Column(static_cast<std::size_t>(column)));
-        AppendNumber(out, row);
-        out += '"';
-    }
+void AppendNumberCell(std::string& out, std::int64_t value, std::size_t column,
+                      std::string_view rowDigits) {
+    AppendCellStart(out, column, rowDigits);
     out += "><v>";
     AppendNumber(out, value);
     out += "</v></c>";
@@ -222,7 +219,7 @@ std::string SheetStart(const std::string& range) {
     }
     xml += "</cols><sheetData><row r=\"1\">";
     for (std::size_t c = 0; c < kCsvHeadings.size(); ++c) {
-        AppendTextCell(xml, kCsvHeadings[c], kHeaderStyle, 1, -1);
+        AppendTextCell(xml, kCsvHeadings[c], kHeaderStyle, c, "1");
     }
     return xml + "</row>";
 }
@@ -238,7 +235,7 @@ std::string SheetEnd(const std::string& range) {
 //
 // The package is written here rather than by a workbook library: one written by
 // libxlsxwriter took 19 times a CSV's time for a million orders (zlib's default level on one
-// thread, a temporary file, references on every cell), this about 2 times.
+// thread, a temporary file, printf-style formatting), this about 3 times.
 bool WriteWorkbook(const COrderTable& table, const std::function<bool(std::string_view)>& sink,
                    std::string& reason) {
     std::uint64_t sheetBytes = 0;
@@ -291,28 +288,27 @@ bool WriteWorkbook(const COrderTable& table, const std::function<bool(std::strin
         if (!ok) {
             return;
         }
+        char digits[16];
+        const std::string_view rowDigits(
+            digits, static_cast<std::size_t>(
+                        std::to_chars(digits, digits + sizeof digits, row).ptr - digits));
         xml += "<row r=\"";
-        AppendNumber(xml, row);
+        xml += rowDigits;
         xml += "\">";
-        // An empty text is left an empty cell, which every reader gives back as ""; the cell
-        // after it then says where it stands.
-        bool gap = false;
-        const auto at = [&](int column) { return gap ? (gap = false, column) : -1; };
-        const auto text = [&](int column, const std::string& value) {
-            if (value.empty()) {
-                gap = true;
-            } else {
-                AppendTextCell(xml, value, kTextStyle, row, at(column));
+        // An empty text is left an empty cell, which every reader gives back as "".
+        const auto text = [&](std::size_t column, const std::string& value) {
+            if (!value.empty()) {
+                AppendTextCell(xml, value, kTextStyle, column, rowDigits);
             }
         };
-        AppendNumberCell(xml, data.id, row, -1);
+        AppendNumberCell(xml, data.id, 0, rowDigits);
         text(1, data.title);
         text(2, data.costCentre);
-        AppendNumberCell(xml, data.effort, row, at(3));
-        AppendNumberCell(xml, data.employeeId, row, -1);
-        AppendNumberCell(xml, data.cost, row, -1);
+        AppendNumberCell(xml, data.effort, 3, rowDigits);
+        AppendNumberCell(xml, data.employeeId, 4, rowDigits);
+        AppendNumberCell(xml, data.cost, 5, rowDigits);
         text(6, data.company);
-        AppendNumberCell(xml, data.status, row, at(7));
+        AppendNumberCell(xml, data.status, 7, rowDigits);
         xml += "</row>";
         ++row;
         if (xml.size() >= kFlushAt) {
