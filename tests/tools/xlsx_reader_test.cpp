@@ -289,6 +289,13 @@ TEST(XlsxReader, WhatIsNotXmlIsRefused) {
         {"UTF-16 mark", "\xFF\xFE" + good.substr(good.find("<worksheet"))},
         {"element inside a value", replaced("<v>3</v>", "<v><b/>3</v>")},
         {"an end tag without start", replaced("<c><v>3</v></c>", "</c>")},
+        {"a byte that is not UTF-8", replaced("<t>x</t>", "<t>T\xFCr</t>")},
+        {"an overlong sequence", replaced("<t>x</t>", "<t>\xC0\xAF</t>")},
+        {"an encoded half of a pair", replaced("<t>x</t>", "<t>\xED\xA0\x80</t>")},
+        {"U+FFFE", replaced("<t>x</t>", "<t>\xEF\xBF\xBE</t>")},
+        {"a sequence cut short", replaced("<t>x</t>", "<t>\xE2\x82</t>")},
+        {"a control character as it stands", replaced("<t>x</t>", "<t>a\x01b</t>")},
+        {"a control character in CDATA", replaced("<t>x</t>", "<t><![CDATA[a\x01b]]></t>")},
         {"unclosed comment", replaced("<t>x</t>", "<t>x<!-- </t>")},
         {"unclosed CDATA", replaced("<t>x</t>", "<t><![CDATA[x</t>")},
     };

@@ -31,6 +31,75 @@ bool IsNameChar(char c) {
     return !kEndsName[static_cast<unsigned char>(c)];
 }
 
+// The bytes of character data: plain, to be decoded ('&', CR), never allowed (the control
+// characters but tab, LF and CR), or the lead of a UTF-8 sequence.
+enum class Byte : unsigned char { Plain, Special, Refused, Lead };
+constexpr std::array<Byte, 256> kBytes = [] {
+    std::array<Byte, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[static_cast<std::size_t>(c)] = c >= 0x80                            ? Byte::Lead
+                                             : c == '&' || c == '\r'              ? Byte::Special
+                                             : c < 0x20 && c != '\t' && c != '\n' ? Byte::Refused
+                                                                                  : Byte::Plain;
+    }
+    return table;
+}();
+
+// The length of the UTF-8 sequence of an XML character at text[at], or 0 (a broken or
+// overlong sequence, a surrogate, beyond U+10FFFF, U+FFFE and U+FFFF).
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+    };
+    const auto follows = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
+    const unsigned lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return follows(1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!follows(1) || !follows(2)) {
+            return 0;
+        }
+        const char32_t c = ((lead & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+        return c >= 0x800 && (c < 0xD800 || c > 0xDFFF) && c != 0xFFFE && c != 0xFFFF ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (!follows(1) || !follows(2) || !follows(3)) {
+            return 0;
+        }
+        const char32_t c = ((lead & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) |
+                           ((byte(2) & 0x3Fu) << 6) | (byte(3) & 0x3Fu);
+        return c >= 0x10000 && c <= 0x10FFFF ? 4 : 0;
+    }
+    return 0;
+}
+
+// Whether text holds XML characters only, in UTF-8; special: whether it needs decoding.
+bool CheckedText(std::string_view text, bool& special) {
+    for (std::size_t i = 0; i < text.size();) {
+        switch (kBytes[static_cast<unsigned char>(text[i])]) {
+            case Byte::Plain:
+                ++i;
+                break;
+            case Byte::Special:
+                special = true;
+                ++i;
+                break;
+            case Byte::Refused:
+                return false;
+            case Byte::Lead: {
+                const std::size_t length = Utf8Length(text, i);
+                if (length == 0) {
+                    return false;
+                }
+                i += length;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 // The first of '&' and CR at or after from (a loop: the library's search is made for long sets
 // and texts).
 std::size_t FindSpecial(std::string_view text, std::size_t from) {
@@ -321,6 +390,10 @@ XmlScanner::Token XmlScanner::Next() {
             }
             text = std::string_view(buffer.data() + pos + 9, at - 9);
             pos += at + 3;
+            bool special = false;
+            if (!CheckedText(text, special)) {
+                return Fail();
+            }
             hasDecoded = text.find('\r') != std::string_view::npos;
             if (hasDecoded) {
                 // A CDATA section's line ends are still normalised.
@@ -347,7 +420,11 @@ XmlScanner::Token XmlScanner::Next() {
 // Entities and line ends are resolved at once, so that a text that is not XML fails here
 // whether or not it is wanted.
 XmlScanner::Token XmlScanner::DecodedText() {
-    hasDecoded = FindSpecial(text, 0) != std::string_view::npos;
+    bool special = false;
+    if (!CheckedText(text, special)) {
+        return Fail();
+    }
+    hasDecoded = special;
     if (hasDecoded) {
         decoded.clear();
         if (!AppendXmlText(text, decoded)) {
