@@ -23,7 +23,6 @@ constexpr const char* kTooLarge =
     "gelesen.";
 
 constexpr const char* kBrokenSheet = "Die Tabelle der Arbeitsmappe ist beschädigt.";
-constexpr std::size_t kPieceSize = std::size_t{256} << 10;
 
 // The element's name without its prefix. The workbook's list of sheets and its relations are
 // read with Qt's reader (small, and namespaces count there); the sheet and its strings with the
