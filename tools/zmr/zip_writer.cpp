@@ -37,40 +37,61 @@ void Le64(std::string& out, std::uint64_t v) {
     }
 }
 
-// One piece as raw deflate, ended on a byte boundary (or, the last, as the stream's end).
-ZipWriter::Piece Deflate(const std::string& input, const std::string& dictionary, bool last,
-                         bool& ok) {
-    ZipWriter::Piece piece;
-    z_stream z{};
-    if (deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        ok = false;
-        return piece;
-    }
-    if (!dictionary.empty()) {
-        deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
-                             static_cast<uInt>(dictionary.size()));
-    }
-    piece.packed.resize(deflateBound(&z, static_cast<uLong>(input.size())) + 16);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-    z.avail_in = static_cast<uInt>(input.size());
-    z.next_out = reinterpret_cast<Bytef*>(piece.packed.data());
-    z.avail_out = static_cast<uInt>(piece.packed.size());
-    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    ok = last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
-    piece.packed.resize(piece.packed.size() - z.avail_out);
-    deflateEnd(&z);
-    piece.crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(input.data()), static_cast<uInt>(input.size())));
-    piece.size = input.size();
-    return piece;
-}
-
 }  // namespace
 
-ZipWriter::ZipWriter(Sink sink) : sink(std::move(sink)) {}
+struct ZipWriter::Slot {
+    z_stream z{};
+    bool initialised = false;
+    std::string input, dictionary, packed;
+
+    ~Slot() {
+        if (initialised) {
+            deflateEnd(&z);
+        }
+    }
+
+    // The input as raw deflate, primed with the dictionary, ended on a byte boundary (or, the
+    // last, as the stream's end).
+    Piece Deflate(bool last) {
+        Piece piece;
+        if (!initialised) {
+            if (deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+                return piece;
+            }
+            initialised = true;
+        } else if (deflateReset(&z) != Z_OK) {
+            return piece;
+        }
+        if (!dictionary.empty()) {
+            deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
+                                 static_cast<uInt>(dictionary.size()));
+        }
+        const std::size_t bound = deflateBound(&z, static_cast<uLong>(input.size())) + 16;
+        if (packed.size() < bound) {
+            packed.resize(bound);
+        }
+        z.next_in = reinterpret_cast<Bytef*>(input.data());
+        z.avail_in = static_cast<uInt>(input.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = static_cast<uInt>(packed.size());
+        const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        piece.ok = last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
+        piece.packed = packed.size() - z.avail_out;
+        piece.crc = static_cast<std::uint32_t>(crc32(
+            0, reinterpret_cast<const Bytef*>(input.data()), static_cast<uInt>(input.size())));
+        piece.size = input.size();
+        return piece;
+    }
+};
+
+ZipWriter::ZipWriter(Sink sink) : sink(std::move(sink)) {
+    for (std::size_t i = 0; i < kThreads; ++i) {
+        deflaters.push_back(std::make_unique<Slot>());
+    }
+}
 
 ZipWriter::~ZipWriter() {
-    for (auto& piece : inFlight) {
+    for (auto& [piece, slot] : inFlight) {
         piece.wait();
     }
 }
@@ -119,9 +140,13 @@ bool ZipWriter::Begin(const std::string& name, bool mayExceed4GiB) {
 }
 
 void ZipWriter::Submit(bool last) {
-    std::string input;
-    input.swap(pending);
-    std::string primed = dictionary;
+    // Pieces finish in order and at most kThreads are out, so this slot's last piece is done.
+    Slot& slot = *deflaters[nextSlot];
+    nextSlot = (nextSlot + 1) % deflaters.size();
+    slot.input.swap(pending);
+    pending.clear();
+    slot.dictionary = dictionary;
+    const std::string& input = slot.input;
     if (input.size() >= kWindow) {
         dictionary.assign(input, input.size() - kWindow, kWindow);
     } else {
@@ -130,15 +155,10 @@ void ZipWriter::Submit(bool last) {
             dictionary.erase(0, dictionary.size() - kWindow);
         }
     }
-    inFlight.push_back(std::async(
-        std::launch::async, [input = std::move(input), primed = std::move(primed), last]() {
-            bool ok = true;
-            Piece piece = Deflate(input, primed, last, ok);
-            if (!ok) {
-                piece.size = std::numeric_limits<std::uint64_t>::max();  // marks the failure
-            }
-            return piece;
-        }));
+    // On a thread of its own; where none can be started, deflated when it is written out.
+    inFlight.emplace_back(std::async(std::launch::async | std::launch::deferred,
+                                     [&slot, last] { return slot.Deflate(last); }),
+                          &slot);
     pending.reserve(kPiece);
 }
 
@@ -146,9 +166,10 @@ void ZipWriter::Submit(bool last) {
 bool ZipWriter::Drain(std::size_t keep) {
     Entry& entry = entries.back();
     while (inFlight.size() > keep) {
-        Piece piece = inFlight.front().get();
-        inFlight.erase(inFlight.begin());
-        if (piece.size == std::numeric_limits<std::uint64_t>::max()) {
+        const Piece piece = inFlight.front().first.get();
+        const Slot& slot = *inFlight.front().second;
+        inFlight.pop_front();
+        if (!piece.ok) {
             failed = true;
         }
         if (failed) {
@@ -157,8 +178,8 @@ bool ZipWriter::Drain(std::size_t keep) {
         entry.crc = static_cast<std::uint32_t>(
             crc32_combine(entry.crc, piece.crc, static_cast<z_off_t>(piece.size)));
         entry.size += piece.size;
-        entry.packed += piece.packed.size();
-        Put(piece.packed);
+        entry.packed += piece.packed;
+        Put(std::string_view(slot.packed.data(), piece.packed));
     }
     return !failed;
 }

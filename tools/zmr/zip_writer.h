@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
@@ -32,11 +33,14 @@ class ZipWriter {
     // The central directory; the archive is complete when this returns true.
     bool Finish();
 
-    // A piece of a part, deflated.
+    // A piece of a part, deflated in its slot: the deflater and buffers that the pieces take
+    // in turn, kept so that no piece allocates (which cost page faults by the thousand).
+    struct Slot;
     struct Piece {
-        std::string packed;
+        std::size_t packed = 0;
         std::uint32_t crc = 0;
         std::uint64_t size = 0;
+        bool ok = false;
     };
 
   private:
@@ -58,7 +62,9 @@ class ZipWriter {
     bool open = false;
     std::string pending;     // input of the piece being filled
     std::string dictionary;  // the last 32 KiB before it
-    std::vector<std::future<Piece>> inFlight;
+    std::vector<std::unique_ptr<Slot>> deflaters;
+    std::size_t nextSlot = 0;
+    std::deque<std::pair<std::future<Piece>, Slot*>> inFlight;
 };
 
 }  // namespace zmr
