@@ -6,9 +6,10 @@
 set -euo pipefail
 what=${1:-test}
 
-# zlib: zmr's .xlsx export and import (the Windows build's from libz-mingw-w64-dev).
+# zlib and Intel's deflate (ISA-L): zmr's .xlsx export and import (the Windows build's zlib from
+# libz-mingw-w64-dev).
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          qt6-translations-l10n libx11-dev zlib1g-dev)
+          qt6-translations-l10n libx11-dev zlib1g-dev libisal-dev)
 case $what in
     test)
         packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool clang libclang-rt-14-dev jq

@@ -1,9 +1,13 @@
 #include "tools/zmr/zip_writer.h"
 
 #include <zlib.h>
+#if ZELMORA_WITH_ISAL
+#include <isa-l/igzip_lib.h>
+#endif
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace zmr {
 
@@ -39,6 +43,64 @@ void Le64(std::string& out, std::uint64_t v) {
 
 }  // namespace
 
+#if ZELMORA_WITH_ISAL
+// Intel's deflate (ISA-L), where the build has it: level 1 of it packs a sheet about six times
+// as fast as zlib's level 1, and a little smaller. It writes the same raw deflate.
+struct ZipWriter::Slot {
+    isal_zstream z{};
+    std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(ISAL_DEF_LVL1_DEFAULT);
+    std::string input, dictionary, packed;
+
+    // The input as raw deflate, primed with the dictionary, ended on a byte boundary (or, the
+    // last, as the stream's end).
+    Piece Deflate(bool last) {
+        Piece piece;
+        isal_deflate_init(&z);
+        z.level = 1;
+        z.level_buf = levelBuffer.data();
+        z.level_buf_size = static_cast<std::uint32_t>(levelBuffer.size());
+        z.gzip_flag = IGZIP_DEFLATE;
+        z.flush = last ? NO_FLUSH : SYNC_FLUSH;
+        z.end_of_stream = last ? 1 : 0;
+        if (!dictionary.empty() &&
+            isal_deflate_set_dict(&z, reinterpret_cast<std::uint8_t*>(dictionary.data()),
+                                  static_cast<std::uint32_t>(dictionary.size())) != COMP_OK) {
+            return piece;
+        }
+        const std::size_t bound = input.size() + input.size() / 8 + 4096;
+        if (packed.size() < bound) {
+            packed.resize(bound);
+        }
+        z.next_in = reinterpret_cast<std::uint8_t*>(input.data());
+        z.avail_in = static_cast<std::uint32_t>(input.size());
+        z.next_out = reinterpret_cast<std::uint8_t*>(packed.data());
+        z.avail_out = static_cast<std::uint32_t>(packed.size());
+        // The bound is ample; should it not be, the buffer grows.
+        for (int round = 0; round < 64; ++round) {
+            if (isal_deflate(&z) != COMP_OK) {
+                return piece;
+            }
+            const bool done = last ? z.internal_state.state == ZSTATE_END
+                                   : z.avail_in == 0 && z.internal_state.state == ZSTATE_NEW_HDR;
+            if (done) {
+                piece.ok = true;
+                break;
+            }
+            if (z.avail_out == 0) {
+                const std::size_t used = packed.size();
+                packed.resize(used * 2);
+                z.next_out = reinterpret_cast<std::uint8_t*>(packed.data() + used);
+                z.avail_out = static_cast<std::uint32_t>(packed.size() - used);
+            }
+        }
+        piece.packed = packed.size() - z.avail_out;
+        piece.crc = static_cast<std::uint32_t>(crc32(
+            0, reinterpret_cast<const Bytef*>(input.data()), static_cast<uInt>(input.size())));
+        piece.size = input.size();
+        return piece;
+    }
+};
+#else
 struct ZipWriter::Slot {
     z_stream z{};
     bool initialised = false;
@@ -83,6 +145,7 @@ struct ZipWriter::Slot {
         return piece;
     }
 };
+#endif
 
 ZipWriter::ZipWriter(Sink sink) : sink(std::move(sink)) {
     for (std::size_t i = 0; i < kThreads; ++i) {
