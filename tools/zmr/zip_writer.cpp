@@ -56,7 +56,7 @@ struct ZipWriter::Slot {
     Piece Deflate(bool last) {
         Piece piece;
         isal_deflate_init(&z);
-        z.level = 1;
+        z.level = kLevel;
         z.level_buf = levelBuffer.data();
         z.level_buf_size = static_cast<std::uint32_t>(levelBuffer.size());
         z.gzip_flag = IGZIP_DEFLATE;
