@@ -13,8 +13,8 @@
 // and CDATA sections are taken as XML takes them; a document type declaration is refused, as
 // no spreadsheet writes one and its entities are what XML bombs are made of.
 //
-// Qt's QXmlStreamReader took 10 to 14 s alone for the sheet of a million orders (311 MB);
-// this takes well under a second.
+// Qt's QXmlStreamReader took 10 to 14 s alone for the sheet of a million orders; the whole
+// import of such a workbook takes about 2 s with this.
 namespace zmr {
 
 class XmlScanner {
