@@ -21,8 +21,9 @@ case $what in
         packages+=(qt6-gtk-platformtheme)
         ;;
     windows)
-        # scripts/windows.sh: the libraries the cross build links besides its own Qt.
-        packages+=(libz-mingw-w64-dev)
+        # scripts/windows.sh: the libraries the cross build links besides its own Qt (zlib;
+        # ISA-L is built from its source, with nasm).
+        packages+=(libz-mingw-w64-dev nasm)
         ;;
     session)
         # scripts/try-session.sh: a virtual display, typed input and its pictures.
