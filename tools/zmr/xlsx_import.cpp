@@ -99,13 +99,13 @@ bool StringItem(XmlScanner& xml, std::string& text) {
     while (true) {
         switch (xml.Next()) {
             case XmlScanner::Token::StartElement:
-                if (xml.Name() == "t" && phonetic == 0) {
+                if (xml.NameIs("t") && phonetic == 0) {
                     if (!ElementText(xml, text)) {
                         return false;
                     }
                 } else {
                     ++depth;
-                    phonetic += xml.Name() == "rPh" ? 1 : 0;
+                    phonetic += xml.NameIs("rPh") ? 1 : 0;
                 }
                 break;
             case XmlScanner::Token::EndElement:
@@ -113,7 +113,7 @@ bool StringItem(XmlScanner& xml, std::string& text) {
                     return true;
                 }
                 --depth;
-                phonetic -= xml.Name() == "rPh" ? 1 : 0;
+                phonetic -= xml.NameIs("rPh") ? 1 : 0;
                 break;
             case XmlScanner::Token::Text:
                 break;
@@ -216,7 +216,7 @@ std::string ReadSharedStrings(const ZipArchive& zip, const std::string& name,
         if (token == XmlScanner::Token::Error) {
             return unreadable;
         }
-        if (token == XmlScanner::Token::StartElement && xml.Name() == "si") {
+        if (token == XmlScanner::Token::StartElement && xml.NameIs("si")) {
             if (!StringItem(xml, text)) {
                 return unreadable;
             }
@@ -336,7 +336,7 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
             break;
         }
         if (token != XmlScanner::Token::StartElement) {
-            if (token == XmlScanner::Token::EndElement && xml.Name() == "row") {
+            if (token == XmlScanner::Token::EndElement && xml.NameIs("row")) {
                 while (!row.cells.empty() && row.cells.back().empty()) {
                     row.cells.pop_back();
                 }
@@ -360,7 +360,7 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
             }
             continue;
         }
-        if (xml.Name() == "row") {
+        if (xml.NameIs("row")) {
             int number = rowNumber + 1;
             if (xml.Attribute("r", attribute) && !attribute.empty()) {
                 const auto [end, error] =
@@ -377,7 +377,7 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
             rowNumber = number;
             row.line = number;
             column = -1;
-        } else if (xml.Name() == "c") {
+        } else if (xml.NameIs("c")) {
             const int at = xml.Attribute("r", attribute) && !attribute.empty() ? ColumnOf(attribute)
                                                                                : column + 1;
             if (at <= column) {
@@ -396,10 +396,10 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
             while (!broken) {
                 const XmlScanner::Token inner = xml.Next();
                 if (inner == XmlScanner::Token::StartElement) {
-                    if (depth == 0 && xml.Name() == "v") {
+                    if (depth == 0 && xml.NameIs("v")) {
                         value.clear();
                         broken = !ElementText(xml, value);
-                    } else if (depth == 0 && xml.Name() == "is") {
+                    } else if (depth == 0 && xml.NameIs("is")) {
                         broken = !StringItem(xml, value);
                         inlineString = true;
                     } else {

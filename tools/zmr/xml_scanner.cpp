@@ -18,6 +18,19 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Names are a few bytes: compared in a loop, not by a library call each.
+bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // What ends a name in a tag, as a table: names are most of a sheet's bytes.
 constexpr std::array<bool, 256> kEndsName = [] {
     std::array<bool, 256> table{};
@@ -443,7 +456,7 @@ XmlScanner::Token XmlScanner::EndTag() {
     while (!qualified.empty() && IsSpace(qualified.back())) {
         qualified.remove_suffix(1);
     }
-    if (depth == 0 || qualified != open[depth - 1]) {
+    if (depth == 0 || !Same(qualified, open[depth - 1])) {
         return Fail();
     }
     const std::size_t colon = qualified.find(':');
@@ -536,12 +549,15 @@ XmlScanner::Token XmlScanner::StartTag() {
         if (i == tag.size() || (tag[i] != '"' && tag[i] != '\'')) {
             return Fail();
         }
-        const std::size_t close = tag.find(tag[i], i + 1);
-        if (close == std::string_view::npos) {
+        std::size_t close = i + 1;
+        while (close < tag.size() && tag[close] != tag[i]) {
+            ++close;
+        }
+        if (close == tag.size()) {
             return Fail();
         }
         for (const RawAttribute& seen : attributes) {
-            if (seen.name == attribute) {
+            if (Same(seen.name, attribute)) {
                 return Fail();
             }
         }
@@ -568,7 +584,7 @@ XmlScanner::Token XmlScanner::StartTag() {
 
 bool XmlScanner::Attribute(std::string_view attribute, std::string& value) const {
     for (const RawAttribute& a : attributes) {
-        if (a.name == attribute) {
+        if (Same(a.name, attribute)) {
             value.clear();
             if (std::none_of(a.value.begin(), a.value.end(), [](char c) {
                     return c == '&' || c == '\r' || c == '\n' || c == '\t';

@@ -28,6 +28,18 @@ class XmlScanner {
     Token Next();
     // The element's name without its prefix (start and end elements).
     std::string_view Name() const { return name; }
+    // Whether that name is this one (names are short: a loop, no library call).
+    bool NameIs(std::string_view other) const {
+        if (name.size() != other.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < other.size(); ++i) {
+            if (name[i] != other[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
     // The value of the start element's attribute named so (prefix included), decoded. False
     // when there is none.
     bool Attribute(std::string_view attribute, std::string& value) const;
