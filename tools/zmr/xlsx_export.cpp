@@ -236,7 +236,7 @@ std::string SheetEnd(const std::string& range) {
 // The package is written here rather than by a workbook library: one written by
 // libxlsxwriter took 19 times a CSV's time for a million orders (zlib's default level on one
 // thread, a temporary file, printf-style formatting), this 1.7 times (4 times with zlib's
-// deflate alone, as in the Windows build).
+// deflate alone, the fallback where ISA-L is missing).
 bool WriteWorkbook(const COrderTable& table, const std::function<bool(std::string_view)>& sink,
                    std::string& reason) {
     std::uint64_t sheetBytes = 0;
