@@ -277,6 +277,7 @@ int AfxWinMain(int argc, char** argv) {
     }
     QApplication::setApplicationName(ToQt(app->AppTitle()));
     AccessibleStyle::Install();
+    LetFixedSizeWindowsMaximize();
     const auto translations = LoadQtTranslations();
     QtServices services;
     const ScopedServices installed(services);
