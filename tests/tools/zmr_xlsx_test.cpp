@@ -9,14 +9,14 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include <zip.h>
-
 #include <random>
 #include <utility>
 
 #include "tests/support/document_fixture.h"
 #include "tests/support/test_bytes.h"
 #include "tests/tools/zmr_process.h"
+#include "tools/zmr/xlsx_export.h"
+#include "tools/zmr/zip_writer.h"
 
 namespace {
 
@@ -238,21 +238,46 @@ TEST_F(ZmrXlsx, ATextLongerThanACellHoldsRefusesTheExport) {
     EXPECT_FALSE(QFile::exists(dir.filePath("-")));
 }
 
-// A zip of named parts, as minizip writes it.
-QByteArray Zip(const std::vector<std::pair<const char*, std::string>>& parts, const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    zipFile zip = zipOpen64(name.constData(), APPEND_STATUS_CREATE);
-    EXPECT_NE(zip, nullptr);
-    for (const auto& [part, content] : parts) {
-        EXPECT_EQ(zipOpenNewFileInZip64(zip, part, nullptr, nullptr, 0, nullptr, 0, nullptr,
-                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
-                  ZIP_OK);
-        EXPECT_EQ(zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())),
-                  ZIP_OK);
-        EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+// A sheet reads 1 048 576 rows, the header among them; spreadsheets leave out any beyond
+// without a word, so one order more than fit refuses the export before anything is written.
+TEST_F(ZmrXlsx, MoreOrdersThanASheetHoldsRefuseTheExport) {
+    platform::RecordingServices services;
+    const platform::ScopedServices scope(services);
+    CZelmoraDoc doc;
+    for (std::int32_t id = 0; id < static_cast<std::int32_t>(zmr::kMaxXlsxOrders); ++id) {
+        doc.m_orderTable.AddInternal(id, "T", "K", 1, 1);
     }
-    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
-    return name;
+    const QString full = Write("voll.zmr", Saved(doc));
+    const QString xlsx = dir.filePath("voll.xlsx");
+    const ZmrResult fits = Zmr({"export", "--xlsx", full, xlsx});
+    ASSERT_EQ(fits.exitCode, 0) << fits.err.toStdString();
+
+    doc.m_orderTable.AddInternal(static_cast<std::int32_t>(zmr::kMaxXlsxOrders), "T", "K", 1, 1);
+    const QString over = Write("zuviel.zmr", Saved(doc));
+    const QString target = Write("zuviel.xlsx", "alt");
+    const ZmrResult r = Zmr({"export", "--xlsx", over, target});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              "Die Datei „" + target +
+                  "“ konnte nicht geschrieben werden. 1048576 Aufträge sind zu viele: eine "
+                  "Tabelle einer .xlsx-Datei fasst unter ihrer Kopfzeile höchstens 1048575, "
+                  "Tabellenkalkulationen ließen die übrigen weg. export --csv gibt alle aus.\n");
+    EXPECT_EQ(Read(target), "alt");
+}
+
+// A zip of named parts.
+QByteArray Zip(const std::vector<std::pair<const char*, std::string>>& parts, const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    zmr::ZipWriter zip([&](std::string_view bytes) {
+        return file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+               static_cast<qint64>(bytes.size());
+    });
+    for (const auto& [part, content] : parts) {
+        EXPECT_TRUE(zip.Begin(part, false) && zip.Write(content) && zip.End());
+    }
+    EXPECT_TRUE(zip.Finish());
+    return QFile::encodeName(path);
 }
 
 constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
