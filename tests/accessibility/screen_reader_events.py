@@ -192,11 +192,37 @@ try:
             elif not re.fullmatch("Die %s ist (nicht )?eingerastet\\." % key, pane.description):
                 fail("the %s pane says \"%s\"" % (key, pane.description))
 
-    # The bar toggles in the menu: "checked" while the bar shows.
-    for toggle in ("Symbolleiste", "Statusleiste"):
-        item = find(frame, "menu item", toggle)
-        if item is None or not item.getState().contains(pyatspi.STATE_CHECKED):
-            fail("the menu item %s is not exposed as checked" % toggle)
+    # The bar toggles in the menu: check boxes, checked while their bar shows and not while it
+    # is hidden (Alt+A, then the item's access key, switches it).
+    def check_toggle(label, checked):
+        item = find(frame, "check box", label)
+        if item is None:
+            shown = find(frame, "menu item", label)
+            fail("the menu item %s is a %s, not a check box"
+                 % (label, shown.getRoleName() if shown is not None else "missing item"))
+        elif item.getState().contains(pyatspi.STATE_CHECKED) != checked:
+            fail("the menu item %s is%s checked" % (label, " not" if checked else ""))
+    for label, key in (("Symbolleiste", "s"), ("Statusleiste", "t")):
+        check_toggle(label, True)
+        send(main_title, "alt+a", key)
+        settle(lambda: False, 1.0)
+        check_toggle(label, False)
+        send(main_title, "alt+a", key)
+        settle(lambda: False, 1.0)
+        check_toggle(label, True)
+    # Opened by its access key, the menu puts the focus on its first item, heard as the check
+    # box it is.
+    since = len(events)
+    send(main_title, "alt+a")
+
+    def focus_in_menu():
+        focus = [e for e in events[since:] if e["type"] == "focus:"]
+        return focus[-1] if focus else None
+    if not settle(lambda: (focus_in_menu() or {}).get("name") == "Symbolleiste"):
+        fail("the open menu's focus event names %s" % focus_in_menu())
+    elif focus_in_menu()["role"] != "check box":
+        fail("the open menu's first item is heard as a %s" % focus_in_menu()["role"])
+    send(main_title, "Escape", "Escape")
 
     # An entry dialog says the proposed ID in its description; closing it puts the focus on
     # the selected order again. The first arrow key selects the top row, the order 0.
