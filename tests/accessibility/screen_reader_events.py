@@ -152,7 +152,8 @@ session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Propert
                   GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
                                          GLib.Variant("b", True))),
                   None, Gio.DBusCallFlags.NONE, -1, None)
-for kind in ("focus:", "object:state-changed:focused", "object:property-change:accessible-name"):
+for kind in ("focus:", "object:state-changed:focused", "object:property-change:accessible-name",
+             "object:property-change:accessible-description"):
     pyatspi.Registry.registerEventListener(record, kind)
 
 proc = subprocess.Popen([program, document])
@@ -191,6 +192,18 @@ try:
                 fail("no status bar pane named " + key)
             elif not re.fullmatch("Die %s ist (nicht )?eingerastet\\." % key, pane.description):
                 fail("the %s pane says \"%s\"" % (key, pane.description))
+
+    # Caps Lock on and off: the pane says so, and says that it changed.
+    caps = find(bar, "label", "Feststelltaste") if bar is not None else None
+    if caps is not None:
+        for state in ("ist eingerastet", "ist nicht eingerastet"):
+            since = len(events)
+            send(main_title, "Caps_Lock")
+            wanted = "Die Feststelltaste %s." % state
+            if not settle(lambda: any(e["type"].endswith("accessible-description")
+                                      and e["name"] == "Feststelltaste" for e in events[since:])
+                          and caps.description == wanted):
+                fail("after Caps Lock the pane says \"%s\", not \"%s\"" % (caps.description, wanted))
 
     # The bar toggles in the menu: check boxes, checked while their bar shows and not while it
     # is hidden (Alt+A, then the item's access key, switches it).
