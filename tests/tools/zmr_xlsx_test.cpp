@@ -456,6 +456,37 @@ TEST_F(ZmrXlsx, EscapedCharactersComeBackOrAreRefused) {
     EXPECT_EQ(Read(doc), File({{0, "T\xFCr", "Titel", 1, 1, 0, "", 0}}));
 }
 
+// A title that a spreadsheet took for a truth value or an error comes back as the user sees it
+// there; the file stores the English code.
+TEST_F(ZmrXlsx, TruthValuesAndErrorsAreTakenAsAGermanSpreadsheetShowsThem) {
+    std::string rows = "<row r=\"1\">";
+    for (int c = 0; c < 8; ++c) {
+        rows += "<c t=\"s\"><v>" + std::to_string(c) + "</v></c>";
+    }
+    rows += "</row>";
+    for (const char* cell : {"t=\"b\"><v>1", "t=\"b\"><v>0", "t=\"e\"><v>#N/A",
+                             "t=\"e\"><v>#VALUE!", "t=\"e\"><v>#GETTING_DATA"}) {
+        rows += std::string("<row><c/><c ") + cell +
+                "</v></c><c t=\"s\"><v>1</v></c><c><v>1</v></c><c><v>1</v></c></row>";
+    }
+    const QString xlsx = dir.filePath("werte.xlsx");
+    Zip({{"xl/workbook.xml", Workbook("<sheet name=\"T\" sheetId=\"1\" r:id=\"rId1\"/>")},
+         {"xl/_rels/workbook.xml.rels",
+          Relations(Relation("rId1", "worksheet", "worksheets/sheet1.xml") +
+                    Relation("rId2", "sharedStrings", "sharedStrings.xml"))},
+         {"xl/sharedStrings.xml", kSharedStrings},
+         {"xl/worksheets/sheet1.xml", Sheet(rows)}},
+        xlsx);
+    const QString doc = dir.filePath("werte.zmr");
+    const ZmrResult r = Zmr({"import", "--xlsx", xlsx, doc});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(Read(doc), File({{4, "#GETTING_DATA", "Titel", 1, 1, 0, "", 0},
+                               {3, "#WERT!", "Titel", 1, 1, 0, "", 0},
+                               {2, "#NV", "Titel", 1, 1, 0, "", 0},
+                               {1, "FALSCH", "Titel", 1, 1, 0, "", 0},
+                               {0, "WAHR", "Titel", 1, 1, 0, "", 0}}));
+}
+
 // Files that are no workbook, or a broken one, change nothing and say so.
 TEST_F(ZmrXlsx, WhatIsNotAWorkbookIsRefusedWhole) {
     std::string header = "<row r=\"1\">";

@@ -12,6 +12,28 @@ constexpr std::size_t kFlushAt = 1 << 20;
 
 }  // namespace
 
+std::size_t WholeCharacterPrefix(std::string_view text) {
+    const std::size_t size = text.size();
+    // The lead byte of the last character lies at most three continuation bytes back.
+    std::size_t lead = size;
+    for (std::size_t back = 1; back <= 4 && back <= size; ++back) {
+        if ((static_cast<unsigned char>(text[size - back]) & 0xC0) != 0x80) {
+            lead = size - back;
+            break;
+        }
+    }
+    if (lead == size) {
+        return size;  // no character starts near the end: not UTF-8 there, nothing to keep
+    }
+    const auto first = static_cast<unsigned char>(text[lead]);
+    const std::size_t length = first >= 0xF8   ? 1  // starts nothing
+                               : first >= 0xF0 ? 4
+                               : first >= 0xE0 ? 3
+                               : first >= 0xC0 ? 2
+                                               : 1;
+    return lead + length <= size ? size : lead;
+}
+
 BufferedWriter::BufferedWriter(std::FILE* stream)
     : stream(stream), terminal(platform::IsTerminal(stream)) {
     buffer.reserve(kFlushAt + 4096);
@@ -45,16 +67,13 @@ void BufferedWriter::FlushIfFull() {
     if (buffer.size() < kFlushAt) {
         return;
     }
-    // Whole lines, so that no character is cut in two between writes; a line longer than the
-    // buffer goes out when it ends.
-    const std::size_t end = buffer.rfind('\n');
-    if (end == std::string::npos) {
-        return;
-    }
-    if (!failed && !platform::WriteText(stream, std::string_view(buffer).substr(0, end + 1))) {
+    // Up to the last whole character, so that a console, which converts each write on its own,
+    // never gets half of one; at most three bytes stay behind, whatever the lines' lengths.
+    const std::size_t end = WholeCharacterPrefix(buffer);
+    if (!failed && !platform::WriteText(stream, std::string_view(buffer).substr(0, end))) {
         failed = true;
     }
-    buffer.erase(0, end + 1);
+    buffer.erase(0, end);
 }
 
 bool BufferedWriter::Flush() {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace zmr {
+
+// The length of text's longest start that does not end inside a UTF-8 character.
+std::size_t WholeCharacterPrefix(std::string_view text);
 
 // Collects output in a large buffer and hands it to the stream in big pieces, so a million
 // orders print in well under a second. Remembers whether any write failed.

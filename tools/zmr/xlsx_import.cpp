@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zmr {
@@ -291,6 +292,24 @@ std::string NumberText(const QString& value) {
     return (whole && notDigits ? shown : value).toStdString();
 }
 
+// A truth value or an error as a German spreadsheet shows it, which is what a user typed or sees
+// there: a title "WAHR" or "#NV" that a spreadsheet took for one comes back as that text. The
+// file stores them in English ("1", "#N/A"); codes not listed stay as written.
+std::string ShownText(QStringView type, const QString& value) {
+    if (type == u"b") {
+        return value == u"1" || value == u"true" ? "WAHR" : "FALSCH";
+    }
+    static constexpr std::pair<const char*, const char*> kErrors[] = {
+        {"#N/A", "#NV"},      {"#VALUE!", "#WERT!"},  {"#REF!", "#BEZUG!"}, {"#NUM!", "#ZAHL!"},
+        {"#NAME?", "#NAME?"}, {"#DIV/0!", "#DIV/0!"}, {"#NULL!", "#NULL!"}};
+    for (const auto& [stored, shown] : kErrors) {
+        if (type == u"e" && value == QLatin1String(stored)) {
+            return shown;
+        }
+    }
+    return value.toStdString();
+}
+
 // The column of a cell reference ("B7" is 1), or -1.
 int ColumnOf(QStringView reference) {
     int column = 0;
@@ -444,8 +463,7 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
             } else if (inlineString || type == u"str" || type == u"inlineStr") {
                 text = CellText(value);
             } else {
-                // Booleans and errors as the file writes them.
-                text = type.isEmpty() || type == u"n" ? NumberText(value) : value.toStdString();
+                text = type.isEmpty() || type == u"n" ? NumberText(value) : ShownText(type, value);
             }
             if (!text.empty()) {
                 row.cells.resize(static_cast<std::size_t>(column) + 1);
