@@ -286,9 +286,22 @@ try:
     gone("Auftrag nach ID anzeigen")
     back_to_main()
     expect_focus_on_selected_order(since, "0", "after the details")
+
+    # Saved and ended by Beenden, so that a fault found on the way (the sanitizer build's
+    # checks, a leak at exit) shows in the exit status.
+    send(main_title, "ctrl+s")
+    pump(1.0)
+    send(main_title, "alt+d", "b")
+    try:
+        status = proc.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        status = None
+    if status != 0:
+        fail("the program ended with status %s" % status)
 finally:
-    proc.terminate()
-    proc.wait(timeout=30)
+    if proc.poll() is None:
+        proc.terminate()
+        proc.wait(timeout=30)
 
 if failures:
     sys.exit(1)
