@@ -153,7 +153,7 @@ session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Propert
                                          GLib.Variant("b", True))),
                   None, Gio.DBusCallFlags.NONE, -1, None)
 for kind in ("focus:", "object:state-changed:focused", "object:property-change:accessible-name",
-             "object:property-change:accessible-description"):
+             "object:property-change:accessible-description", "object:state-changed:checked"):
     pyatspi.Registry.registerEventListener(record, kind)
 
 proc = subprocess.Popen([program, document])
@@ -207,22 +207,30 @@ try:
 
     # The bar toggles in the menu: check boxes, checked while their bar shows and not while it
     # is hidden (Alt+A, then the item's access key, switches it).
-    def check_toggle(label, checked):
+    def toggle_problem(label, checked):
         item = find(frame, "check box", label)
         if item is None:
             shown = find(frame, "menu item", label)
-            fail("the menu item %s is a %s, not a check box"
-                 % (label, shown.getRoleName() if shown is not None else "missing item"))
-        elif item.getState().contains(pyatspi.STATE_CHECKED) != checked:
-            fail("the menu item %s is%s checked" % (label, " not" if checked else ""))
+            return "the menu item %s is a %s, not a check box" % (
+                label, shown.getRoleName() if shown is not None else "missing item")
+        if item.getState().contains(pyatspi.STATE_CHECKED) != checked:
+            return "the menu item %s is%s checked" % (label, " not" if checked else "")
+        return None
+
+    # A switch is also announced, as a check box's is, so that a reader's cached state follows.
+    def announced(since, label, checked):
+        return any(e["type"] == "object:state-changed:checked" and e["name"] == label
+                   and e["detail"] == int(checked) for e in events[since:])
+
     for label, key in (("Symbolleiste", "s"), ("Statusleiste", "t")):
-        check_toggle(label, True)
-        send(main_title, "alt+a", key)
-        settle(lambda: False, 1.0)
-        check_toggle(label, False)
-        send(main_title, "alt+a", key)
-        settle(lambda: False, 1.0)
-        check_toggle(label, True)
+        for checked, keys in ((True, ()), (False, ("alt+a", key)), (True, ("alt+a", key))):
+            since = len(events)
+            send(main_title, *keys)
+            if not settle(lambda: toggle_problem(label, checked) is None):
+                fail(toggle_problem(label, checked))
+            if keys and not settle(lambda: announced(since, label, checked)):
+                fail("no state change to %s heard from %s"
+                     % ("checked" if checked else "not checked", label))
     # Opened by its access key, the menu puts the focus on its first item, heard as the check
     # box it is.
     since = len(events)
