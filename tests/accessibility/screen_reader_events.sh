@@ -4,7 +4,7 @@
 # session bus with the accessibility bus of at-spi2-core, screen_reader_events.py runs the
 # program over a document of two orders, types into it and listens to its AT-SPI events.
 # Exit 0 when all was heard, 1 when not, 77 when a tool is missing (scripts/deps.sh test
-# installs them).
+# installs them). For looking into a failure: ZELMORA_ATSPI_TRACE=1 prints every event heard.
 set -euo pipefail
 
 bin=$(realpath "${1:-build/bin}")
