@@ -100,6 +100,18 @@ def back_to_main():
     send(main_title)
 
 
+def choose(menu_key, item_key):
+    """A menu item by access keys: the item's key only once the menu is open (its first item
+    has the focus), since a key typed before that goes to the window."""
+    since = len(events)
+    send(main_title, menu_key)
+    if not settle(lambda: any(e["type"] == "focus:" and e["parent"] == "popup menu"
+                              for e in events[since:])):
+        sys.exit("screen_reader_events: %s opens no menu" % menu_key)
+    subprocess.run(["xdotool", "key", item_key], check=True)
+    pump(0.3)
+
+
 def settle(heard, seconds=15):
     """Waits until heard() holds (a slow machine may take seconds), then a little more, so a
     later event that would undo it is heard too; returns whether it holds then."""
@@ -223,12 +235,13 @@ try:
                    and e["detail"] == int(checked) for e in events[since:])
 
     for label, key in (("Symbolleiste", "s"), ("Statusleiste", "t")):
-        for checked, keys in ((True, ()), (False, ("alt+a", key)), (True, ("alt+a", key))):
+        for checked, switch in ((True, False), (False, True), (True, True)):
             since = len(events)
-            send(main_title, *keys)
+            if switch:
+                choose("alt+a", key)
             if not settle(lambda: toggle_problem(label, checked) is None):
                 fail(toggle_problem(label, checked))
-            if keys and not settle(lambda: announced(since, label, checked)):
+            if switch and not settle(lambda: announced(since, label, checked)):
                 fail("no state change to %s heard from %s"
                      % ("checked" if checked else "not checked", label))
     # Opened by its access key, the menu puts the focus on its first item, heard as the check
@@ -296,10 +309,19 @@ try:
     expect_focus_on_selected_order(since, "0", "after the details")
 
     # Saved and ended by Beenden, so that a fault found on the way (the sanitizer build's
-    # checks, a leak at exit) shows in the exit status.
+    # checks, a leak at exit) shows in the exit status. Beenden is pressed through its item's
+    # action, as a screen reader can press it: Qt's bridge hands every key to the accessibility
+    # registry as a copy that it frees on the answer, so a key that ends the program leaves its
+    # copy behind, which the sanitizer build reports as a leak (Qt's own).
     send(main_title, "ctrl+s")
     pump(1.0)
-    send(main_title, "alt+d", "b")
+    quit_item = find(frame, "menu item", "Beenden")
+    if quit_item is None:
+        sys.exit("screen_reader_events: no menu item Beenden")
+    try:
+        quit_item.queryAction().doAction(0)
+    except GLib.GError:
+        pass  # the program may end before it answers
     try:
         status = proc.wait(timeout=60)
     except subprocess.TimeoutExpired:
