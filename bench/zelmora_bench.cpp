@@ -204,6 +204,8 @@ int ResaveChild(const std::string& path, const std::string& target) {
     if (!doc.OnOpenDocument(path) || !doc.OnSaveDocument(target)) {
         return 1;
     }
+    // zmr closes the replaced file at once, not on the benchmark's giving-back thread.
+    platform::WaitForReleasedMemory();
     std::printf("%.6f\n", bench::SecondsSince(start));
     return 0;
 }
@@ -382,6 +384,8 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
 
     bool savedOk = true;
     f.save = bench::Runs(reps, [&] { savedOk = savedOk && source->OnSaveDocument(saved); });
+    // The replaced files are closed on the giving-back thread: done before the floor's turn.
+    platform::WaitForReleasedMemory();
     f.write = bench::Runs(reps, [&] { savedOk = savedOk && bench::WriteInOneGo(plain, bytes); });
     if (!savedOk || bench::ReadFileBytes(saved) != bytes) {
         return Fail("save did not write the same bytes");
@@ -395,6 +399,7 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
             auto start = bench::Clock::now();
             savedOk = savedOk && source->OnSaveDocument(shm);
             saves.push_back(bench::SecondsSince(start));
+            platform::WaitForReleasedMemory();
             start = bench::Clock::now();
             savedOk = savedOk && bench::WriteInOneGo(shm, bytes);
             writes.push_back(bench::SecondsSince(start));

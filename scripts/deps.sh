@@ -3,14 +3,14 @@
 # are already there, with apt's progress on standard error (python3-openpyxl: an
 # independent reader of zmr's .xlsx in the tests; at-spi2-core, D-Bus and python3-pyatspi: a
 # screen reader's side of the accessibility bus). Usage:
-#   scripts/deps.sh [build|test|run|package|session]
+#   scripts/deps.sh [build|test|run|package|session|windows]
 set -euo pipefail
 what=${1:-test}
 
-# libxlsxwriter and minizip (whose header needs zlib's, which it does not pull in): zmr's .xlsx
-# export and import.
+# zlib and Intel's deflate (ISA-L): zmr's .xlsx export and import (the Windows build's zlib from
+# libz-mingw-w64-dev).
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          qt6-translations-l10n libx11-dev libxlsxwriter-dev libminizip-dev zlib1g-dev)
+          qt6-translations-l10n libx11-dev zlib1g-dev libisal-dev)
 case $what in
     test)
         packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool clang libclang-rt-14-dev jq
@@ -20,6 +20,11 @@ case $what in
         ;;
     run)
         packages+=(qt6-gtk-platformtheme)
+        ;;
+    windows)
+        # scripts/windows.sh: the libraries the cross build links besides its own Qt (zlib;
+        # ISA-L is built from its source, with nasm).
+        packages+=(libz-mingw-w64-dev nasm)
         ;;
     session)
         # scripts/try-session.sh: a virtual display, typed input and its pictures.

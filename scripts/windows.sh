@@ -2,7 +2,8 @@
 # Builds Zelmora for 64-bit Windows on Debian 12 and tries it under Wine:
 #   1. installs mingw-w64 (posix threads), Wine, NSIS and the Qt 6 source from Debian's archive;
 #   2. cross-builds a minimal Qt once into a cache folder outside the checkout (reused when the
-#      Qt and mingw package versions and the options are unchanged), and GoogleTest beside it;
+#      Qt and mingw package versions and the options are unchanged), and GoogleTest and ISA-L
+#      beside it;
 #   3. builds zelmora.exe, zmr.exe and the tests with cmake/mingw-w64-x86_64.cmake;
 #   4. lays out a runnable folder as Qt's Windows deployment does (build-windows/deploy);
 #   5. runs every test program under Wine on a virtual display, then a window smoke test;
@@ -80,7 +81,7 @@ fi
 
 # --- 1. Packages and the Qt source ------------------------------------------------------------
 say "Packages"
-scripts/deps.sh build
+scripts/deps.sh windows
 # Source packages come from the same mirror and suites as the binary ones. A source entry of
 # our own is added once, only when apt knows no source of Qt yet.
 src_list=/etc/apt/sources.list.d/zelmora-deb-src.sources
@@ -172,6 +173,28 @@ if [ ! -f "$gtest_prefix/.complete" ]; then
     rm -rf "$cache_root/gtest-build"
     touch "$gtest_prefix/.complete"
 fi
+
+# Intel's deflate (ISA-L) for Windows from Debian's source of it (libisal), cached beside Qt:
+# zmr.exe packs its workbooks with it as the Linux zmr does. A static library, so nothing is
+# deployed for it.
+isal_version=$(dpkg-query -W -f='${Version}' libisal-dev)
+isal_key=$(printf '%s\n' "$isal_version" "$mingw_version" | sha256sum | cut -c1-16)
+isal_prefix=$cache_root/isal-$isal_key
+if [ ! -f "$isal_prefix/.complete" ]; then
+    say "ISA-L for Windows: building into $isal_prefix"
+    rm -rf "$isal_prefix" "$cache_root/isal-build"
+    mkdir -p "$cache_root/isal-build" "$isal_prefix/include/isa-l" "$isal_prefix/lib"
+    (cd "$cache_root/isal-build" && apt-get source -qq libisal="$isal_version" >/dev/null 2>&1 ||
+                                    apt-get source -qq libisal >/dev/null)
+    isal_src=$(find "$cache_root/isal-build" -mindepth 1 -maxdepth 1 -type d -name 'libisal-*' |
+               head -n 1)
+    make -C "$isal_src" -f Makefile.unx arch=mingw AS=nasm DEBUG= DEBUG_nasm= -j "$jobs" \
+        lib_name=isa-l.a lib >/dev/null
+    cp "$isal_src"/include/*.h "$isal_prefix/include/isa-l/"
+    cp "$isal_src/isa-l.a" "$isal_prefix/lib/libisal.a"
+    rm -rf "$cache_root/isal-build"
+    touch "$isal_prefix/.complete"
+fi
 flock -u 9
 
 # --- 3. Wine and a display ----------------------------------------------------------------
@@ -217,8 +240,8 @@ say "Zelmora for Windows"
 # -O2 as in the Linux build: GCC 12 at -O3 warns falsely about std::string (-Wrestrict).
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZELMORA_WERROR=ON "${qt_host[@]}" \
-    -DCMAKE_FIND_ROOT_PATH="$qt_prefix;$gtest_prefix" \
-    -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix" >/dev/null
+    -DCMAKE_FIND_ROOT_PATH="$qt_prefix;$gtest_prefix;$isal_prefix" \
+    -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix;$isal_prefix" >/dev/null
 cmake --build "$build" -j "$jobs"
 rm -rf "$deploy"
 cmake --install "$build" --prefix "$deploy" >/dev/null

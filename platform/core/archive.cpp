@@ -59,9 +59,8 @@ CArchive::CArchive(QIODevice& device, Mode mode) : device(device), mode(mode) {
     // A file is written in larger pieces, each in the background while the next one is
     // encoded; other devices (a buffer in memory, a pipe) take the bytes as they come.
     if (mode == store && qobject_cast<QFileDevice*>(&device) != nullptr) {
+        onFile = true;
         buffer.resize(kFileBufferSize);
-        spare.resize(kFileBufferSize);
-        writer = std::make_unique<BackgroundWriter>(device);
         return;
     }
     buffer.resize(kBufferSize);
@@ -85,9 +84,13 @@ void CArchive::FinishPending() {
 }
 
 void CArchive::PassOn() {
-    if (!writer) {
+    if (!onFile) {
         Flush();
         return;
+    }
+    if (!writer) {
+        spare.resize(kFileBufferSize);
+        writer = std::make_unique<BackgroundWriter>(device);
     }
     FinishPending();
     if (pos == 0) {
@@ -130,18 +133,6 @@ void CArchive::WriteBytes(const char* data, std::size_t size) {
 }
 
 void CArchive::Fill() {
-    if (aheadPos < ahead.size()) {
-        const auto n = std::min(static_cast<std::size_t>(ahead.size() - aheadPos), buffer.size());
-        std::memcpy(buffer.data(), ahead.constData() + aheadPos, n);
-        aheadPos += static_cast<qsizetype>(n);
-        if (aheadPos == ahead.size()) {
-            ahead = QByteArray();
-            aheadPos = 0;
-        }
-        pos = 0;
-        end = n;
-        return;
-    }
     const qint64 n = device.read(buffer.data(), static_cast<qint64>(buffer.size()));
     if (n < 0) {
         throw CArchiveException(CArchiveException::readFailed,
@@ -271,7 +262,7 @@ void CArchive::RequireAvailable(std::uint64_t bytes) const {
     // what is left, so there the text is read in bounded pieces and fails at the real end.
     const bool sized = qobject_cast<const QFileDevice*>(&device) != nullptr ||
                        qobject_cast<const QBuffer*>(&device) != nullptr;
-    const auto buffered = (end - pos) + static_cast<std::uint64_t>(ahead.size() - aheadPos);
+    const std::uint64_t buffered = end - pos;
     if (!sized || device.isSequential() || bytes <= buffered) {
         return;
     }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QByteArray>
 #include <bit>
-
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/archive_writer.h"
@@ -17,6 +16,28 @@
 class QIODevice;
 
 namespace platform {
+
+// Hands out memory without filling it: a buffer that is written before it is read need not be
+// zeroed first (for a save's 1 MiB buffers that was every page touched twice, and a small
+// document's save paid for all of them).
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnfilledAllocator<U>;
+    };
+    UnfilledAllocator() = default;
+    template <class U>
+    UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
 
 // Raised out of an archive operation (and so out of a document's Serialize) when a read passes
 // the end of the data, the device fails, or a value cannot be written.
@@ -102,10 +123,6 @@ class CArchive {
     // position less these is how far the reading has come.
     std::size_t BufferedUnread() const { return end - pos; }
 
-    // Load: bytes that come before those still on the device, read ahead of the open (the
-    // device stands where they end).
-    void ReadAhead(QByteArray bytes) { ahead = std::move(bytes); }
-
     // A record of fields whose size has a bound written with one check for room, as a save of a
     // million orders wants: Room(bytes) flushes when fewer than that many bytes are free and
     // gives where the next byte goes (nullptr when the buffer could never hold them); the Put
@@ -155,9 +172,10 @@ class CArchive {
     void ReadBytes(char* data, std::size_t size);
 
   private:
-    // Store: hands the full buffer on, to the background writer where there is one (and goes
-    // on in the spare buffer), else to the device at once; raises writeFailed as Flush does,
-    // for this write or the one before.
+    // Store: hands the full buffer on, to the background writer on a file (started with the
+    // first full buffer, so that a document smaller than one never starts it; it goes on in
+    // the spare buffer), else to the device at once; raises writeFailed as Flush does, for this
+    // write or the one before.
     void PassOn();
     // Store: waits for the background write under way; raises writeFailed if it fell short.
     void FinishPending();
@@ -174,15 +192,13 @@ class CArchive {
 
     QIODevice& device;
     Mode mode;
-    std::vector<char> buffer;
+    std::vector<char, UnfilledAllocator<char>> buffer;
     std::size_t pos = 0;  // load: next byte to hand out; store: bytes buffered
     std::size_t end = 0;  // load: bytes in the buffer
     std::string scratch;  // store: the code-page form of the text being written
-    // Load: the bytes read ahead, and how many of them are in the buffer or gone.
-    QByteArray ahead;
-    qsizetype aheadPos = 0;
     // Store on a file: the buffer being written in the background while the other one fills.
-    std::vector<char> spare;
+    bool onFile = false;
+    std::vector<char, UnfilledAllocator<char>> spare;
     std::unique_ptr<BackgroundWriter> writer;
     bool pending = false;
 };

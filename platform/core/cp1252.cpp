@@ -57,19 +57,35 @@ constexpr Utf8OfHigh kUtf8OfHigh = MakeUtf8OfHigh();
 // copied as they stand.
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
-// Copies the ASCII bytes from p on, up to end at most, to out and returns how many. Eight at a
-// time, whole words written: out must have room for end - p bytes.
-std::size_t CopyAscii(const unsigned char* p, const unsigned char* end, char* out) {
+// The ASCII bytes from p on, up to end at most, copied to out; returns how many. Eight at a
+// time, whole words written: out must have room for end - p + 8 bytes. The last few bytes of
+// a text of eight or more are one load of its last eight, so a run never ends in a loop over
+// single bytes; textStart is where the text begins.
+std::size_t CopyAscii(const unsigned char* p, const unsigned char* end,
+                      const unsigned char* textStart, char* out) {
     std::size_t n = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        while (static_cast<std::size_t>(end - p) - n >= 8) {
+        for (;;) {
+            const auto left = static_cast<std::size_t>(end - p) - n;
             std::uint64_t word = 0;
-            std::memcpy(&word, p + n, 8);
+            if (left >= 8) {
+                std::memcpy(&word, p + n, 8);
+            } else if (left == 0) {
+                return n;
+            } else if (static_cast<std::size_t>(p + n - textStart) + left >= 8) {
+                std::memcpy(&word, end - 8, 8);
+                word >>= 8 * (8 - left);
+            } else {
+                break;
+            }
             std::memcpy(out + n, &word, 8);
             const std::uint64_t high = word & kHighBits;
             if (high != 0) {
                 // The first byte with its high bit set ends the run.
                 return n + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+            }
+            if (left <= 8) {
+                return n + left;
             }
             n += 8;
         }
@@ -102,39 +118,33 @@ std::size_t AsciiPrefix(const char* p, std::size_t size) {
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& out) {
     // A text of ASCII alone, the most common kind, is the same in both forms.
     const std::size_t ascii = AsciiPrefix(cp1252.data(), cp1252.size());
-    out.append(cp1252.data(), ascii);
-    cp1252.remove_prefix(ascii);
-    // The rest decoded a piece at a time into a local buffer and appended in one go, so that a
-    // short text grows its string once, to its exact size.
-    constexpr std::size_t kPiece = 256;
-    char utf8[kPiece * 3];
-    const char* in = cp1252.data();
-    const char* const end = in + cp1252.size();
-    while (in != end) {
-        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(end - in), kPiece);
-        char* o = utf8;
-        for (std::size_t i = 0; i < n; ++i) {
-            // ASCII runs a word at a time; the buffer has room for three bytes per byte.
-            const auto* const piece = reinterpret_cast<const unsigned char*>(in);
-            const std::size_t ascii = CopyAscii(piece + i, piece + n, o);
-            o += ascii;
-            i += ascii;
-            if (i == n) {
-                break;
-            }
-            // A byte of the upper half: two or three bytes of UTF-8.
-            const auto byte = static_cast<unsigned char>(in[i]);
-            const auto& bytes = kUtf8OfHigh.bytes[byte - 0x80];
-            o[0] = bytes[0];
-            o[1] = bytes[1];
-            if (kUtf8OfHigh.extra[byte] == 2) {
-                o[2] = bytes[2];
-            }
-            o += 1 + kUtf8OfHigh.extra[byte];
-        }
-        out.append(utf8, static_cast<std::size_t>(o - utf8));
-        in += n;
+    if (ascii == cp1252.size()) {
+        out.append(cp1252.data(), ascii);
+        return;
     }
+    // Decoded straight into the text, grown once to the most the rest can take (three bytes
+    // per byte, and a word's slack) and cut back to what it took.
+    const std::size_t start = out.size();
+    out.resize(start + ascii + (cp1252.size() - ascii) * 3 + 8);
+    char* o = out.data() + start;
+    std::memcpy(o, cp1252.data(), ascii);
+    o += ascii;
+    const auto* const text = reinterpret_cast<const unsigned char*>(cp1252.data());
+    const auto* const end = text + cp1252.size();
+    for (const unsigned char* in = text + ascii; in != end;) {
+        // A byte of the upper half: two or three bytes of UTF-8.
+        const unsigned char byte = *in++;
+        const auto& bytes = kUtf8OfHigh.bytes[byte - 0x80];
+        o[0] = bytes[0];
+        o[1] = bytes[1];
+        o[2] = bytes[2];
+        o += 1 + kUtf8OfHigh.extra[byte];
+        // Then the ASCII that follows, a word at a time.
+        const std::size_t run = CopyAscii(in, end, text, o);
+        o += run;
+        in += run;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 bool IsCp1252Representable(char32_t cp) {

@@ -7,7 +7,6 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/command_ids.h"
-#include "platform/core/file_prefetch.h"
 #include "platform/core/file_reasons.h"
 #include "platform/core/file_replace.h"
 #include "platform/core/path_rules.h"
@@ -51,10 +50,9 @@ bool CDocument::OnNewDocument() {
     return true;
 }
 
-bool CDocument::ReadFrom(QIODevice& device, std::string& reason, QByteArray ahead) {
+bool CDocument::ReadFrom(QIODevice& device, std::string& reason) {
     try {
         CArchive ar(device, CArchive::load);
-        ar.ReadAhead(std::move(ahead));
         Serialize(ar);
         return true;
     } catch (const CArchiveException& e) {
@@ -118,12 +116,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     // Stays set when the read fails, so a partly read document is never taken as saved.
     SetModifiedFlag(true);
     std::string reason;
-    // The start of the file the program was started with may have been read ahead already.
-    QByteArray ahead = TakeFilePrefetch(opened);
-    if (!ahead.isEmpty() && !file.seek(ahead.size())) {
-        ahead.clear();
-    }
-    if (!ReadFrom(file, reason, std::move(ahead))) {
+    if (!ReadFrom(file, reason)) {
         // A damaged file beside a backup of an interrupted save: where the old content is.
         Report(failure + "\n" + reason + (leftovers.empty() ? "" : "\n" + leftovers));
         return false;

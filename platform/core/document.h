@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-
 #include <string>
 
 #include "platform/core/command_target.h"
@@ -54,8 +52,7 @@ class CDocument : public CCmdTarget {
 
     // Reading and writing against any device, for the commands above and for tests with
     // failing devices. False with a German reason on failure; nothing is reported.
-    // ahead: the device's first bytes, read ahead of the open; the device stands after them.
-    bool ReadFrom(QIODevice& device, std::string& reason, QByteArray ahead = {});
+    bool ReadFrom(QIODevice& device, std::string& reason);
     bool WriteTo(QIODevice& device, std::string& reason);
 
     bool IsModified() const { return modified; }

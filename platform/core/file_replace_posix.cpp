@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/file_reasons.h"
+#include "platform/core/large_blocks.h"
 #include "platform/core/save_leftovers.h"
 
 namespace platform {
@@ -785,6 +786,12 @@ bool ReplaceFileContent(SaveTarget& target, const ContentWriter& write, const Sa
     }
     switch (WriteThroughRename(target, write, reason, written)) {
         case Outcome::Done:
+            if (target.facts.exists) {
+                // The handle is on the replaced file, which has no name now: the system frees
+                // its content when the last handle closes, which the save need not wait for.
+                GiveBackReplacedFile(target.handle);
+                target.handle = -1;
+            }
             return true;
         case Outcome::Failed:
             return false;

@@ -29,7 +29,17 @@ void ReleaseFreedMemory();
 // sanitizer's locks. Without the call a freed block goes back at once.
 void GiveBackLargeBlocksLater();
 
-// Waits until every large block freed so far is back with the system (for measuring).
+#ifndef _WIN32
+// Closes a save's descriptor of the file it replaced (its name now the new file's): where that
+// is the file's last, the system frees the old content at this close, which for ten million
+// orders on a file system in memory takes it a tenth of a second. After
+// GiveBackLargeBlocksLater on the same thread as the blocks, so that a save returns once the
+// new content is safe; else at once.
+void GiveBackReplacedFile(int fd);
+#endif
+
+// Waits until every large block freed so far is back with the system, and every replaced
+// file handed over is closed (for measuring).
 void WaitForReleasedMemory();
 
 }  // namespace platform

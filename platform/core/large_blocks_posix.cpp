@@ -6,7 +6,6 @@
 #include <mutex>
 #include <new>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -29,32 +28,34 @@ constexpr std::size_t kMappedFrom = 64 * 1024;
 // two, which New and closing the window need not wait for.
 constexpr std::size_t kReleasedLaterFrom = 1024 * 1024;
 
-// One thread, started by the first large block freed, that unmaps what it is handed. It is
-// never destroyed (a block may be freed by another static's destructor at exit, and the
-// process's end takes the thread with it). A forked child has no such thread: there the
-// mutex may have been held at the fork, so a child never touches it and unmaps at once.
+// One thread, started by the first large block freed, that unmaps what it is handed (and
+// closes the descriptors of replaced files it is handed). It is never destroyed (a block may be
+// freed by another static's destructor at exit, and the process's end takes the thread with it). A
+// forked child has no such thread: there the mutex may have been held at the fork, so a child never
+// touches it and unmaps at once.
 class Releaser {
   public:
     Releaser() = default;
     Releaser(const Releaser&) = delete;
     Releaser& operator=(const Releaser&) = delete;
 
+    // A block to unmap, or with fd >= 0 a descriptor to close.
+    struct Job {
+        void* block;
+        std::size_t size;
+        int fd;
+    };
+
     void Release(void* block, std::size_t size) {
-        const pid_t self = ::getpid();
-        const pid_t started = owner.load(std::memory_order_acquire);
-        if (started == 0 || started == self) {
-            const std::lock_guard lock(mutex);
-            if (owner.load(std::memory_order_relaxed) == 0) {
-                thread = std::thread([this] { Run(); });
-                owner.store(self, std::memory_order_release);
-            }
-            if (owner.load(std::memory_order_relaxed) == self) {
-                queue.emplace_back(block, size);
-                changed.notify_all();
-                return;
-            }
+        if (!Queue({block, size, -1})) {
+            ::munmap(block, size);
         }
-        ::munmap(block, size);
+    }
+
+    void Close(int fd) {
+        if (!Queue({nullptr, 0, fd})) {
+            ::close(fd);
+        }
     }
 
     void WaitIdle() {
@@ -66,6 +67,25 @@ class Releaser {
     }
 
   private:
+    // False in a forked child, which does the job itself.
+    bool Queue(const Job& job) {
+        const pid_t self = ::getpid();
+        const pid_t started = owner.load(std::memory_order_acquire);
+        if (started == 0 || started == self) {
+            const std::lock_guard lock(mutex);
+            if (owner.load(std::memory_order_relaxed) == 0) {
+                thread = std::thread([this] { Run(); });
+                owner.store(self, std::memory_order_release);
+            }
+            if (owner.load(std::memory_order_relaxed) == self) {
+                queue.push_back(job);
+                changed.notify_all();
+                return true;
+            }
+        }
+        return false;
+    }
+
     void Run() {
         std::unique_lock lock(mutex);
         for (;;) {
@@ -74,8 +94,12 @@ class Releaser {
             // child forked meanwhile does not see it as lost memory.
             inFlight.swap(queue);
             lock.unlock();
-            for (const auto& [block, size] : inFlight) {
-                ::munmap(block, size);
+            for (const Job& job : inFlight) {
+                if (job.fd >= 0) {
+                    ::close(job.fd);
+                } else {
+                    ::munmap(job.block, job.size);
+                }
             }
             lock.lock();
             inFlight.clear();
@@ -85,8 +109,8 @@ class Releaser {
 
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<std::pair<void*, std::size_t>> queue;
-    std::vector<std::pair<void*, std::size_t>> inFlight;
+    std::vector<Job> queue;
+    std::vector<Job> inFlight;
     std::atomic<pid_t> owner{0};
     std::thread thread;
 };
@@ -114,6 +138,14 @@ void FreeLargeBlock::operator()(char* block) const {
 
 void GiveBackLargeBlocksLater() {
     releaseLater.store(true, std::memory_order_relaxed);
+}
+
+void GiveBackReplacedFile(int fd) {
+    if (releaseLater.load(std::memory_order_relaxed)) {
+        TheReleaser().Close(fd);
+    } else {
+        ::close(fd);
+    }
 }
 
 void WaitForReleasedMemory() {

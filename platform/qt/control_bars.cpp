@@ -4,10 +4,12 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QToolBar>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -81,6 +83,9 @@ class StatusBarWidget : public QStatusBar {
         switch (event->type()) {
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
+                NoteKeyEvent(*static_cast<QKeyEvent*>(event));
+                statusBar.UpdateIndicators();
+                break;
             case QEvent::ApplicationStateChange:
             case QEvent::WindowActivate:
                 statusBar.UpdateIndicators();
@@ -267,7 +272,7 @@ std::string CStatusBar::GetPaneText(int index) const {
 void CStatusBar::UpdateIndicators() {
     const LockKeyState keys = ReadLockKeys();
     for (Pane& pane : panes) {
-        bool on = false;
+        std::optional<bool> on;
         switch (pane.id) {
             case ID_INDICATOR_CAPS:
                 on = keys.caps;
@@ -281,11 +286,13 @@ void CStatusBar::UpdateIndicators() {
             default:
                 continue;
         }
-        pane.label->setText(on ? ToQt(pane.text) : QString());
+        pane.label->setText(on.value_or(false) ? ToQt(pane.text) : QString());
         const QString key = LockKeyName(pane.id);
-        pane.label->setAccessibleDescription((on ? QStringLiteral("Die %1 ist eingerastet.")
-                                                 : QStringLiteral("Die %1 ist nicht eingerastet."))
-                                                 .arg(key));
+        const QString description =
+            !on   ? QStringLiteral("Ob die %1 eingerastet ist, ist unbekannt.")
+            : *on ? QStringLiteral("Die %1 ist eingerastet.")
+                  : QStringLiteral("Die %1 ist nicht eingerastet.");
+        pane.label->setAccessibleDescription(description.arg(key));
     }
 }
 

@@ -13,4 +13,7 @@ LockKeyState ReadLockKeys() {
     return state;
 }
 
+// Windows tells the lock state at any time.
+void NoteKeyEvent(const QKeyEvent&) {}
+
 }  // namespace platform

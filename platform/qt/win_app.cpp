@@ -11,7 +11,6 @@
 
 #include "platform/core/command_ids.h"
 #include "platform/core/document.h"
-#include "platform/core/file_prefetch.h"
 #include "platform/core/qt_text.h"
 #include "platform/core/services.h"
 #include "platform/qt/accessible_style.h"
@@ -261,11 +260,6 @@ int AfxWinMain(int argc, char** argv) {
     if (app == nullptr) {
         return 1;
     }
-    // A file to open is read ahead while Qt starts and the window is built: the last argument,
-    // unless it is an option (a guess; the open takes the bytes only if they are of its file).
-    if (argc > 1 && argv[argc - 1][0] != '-') {
-        StartFilePrefetch(argv[argc - 1]);
-    }
     // Only for the start of Qt: a program started from this one makes its own choice.
     const QByteArray platform = PreferredPlatform(CurrentWindowSystemFacts(argc, argv));
     if (!platform.isEmpty()) {
@@ -277,6 +271,7 @@ int AfxWinMain(int argc, char** argv) {
     }
     QApplication::setApplicationName(ToQt(app->AppTitle()));
     AccessibleStyle::Install();
+    LetFixedSizeWindowsMaximize();
     const auto translations = LoadQtTranslations();
     QtServices services;
     const ScopedServices installed(services);

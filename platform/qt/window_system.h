@@ -25,4 +25,14 @@ QByteArray PreferredPlatform(const WindowSystemFacts& facts);
 // The facts of this process.
 WindowSystemFacts CurrentWindowSystemFacts(int argc, char** argv);
 
+// Whether Qt runs as a Wayland client.
+bool OnWayland();
+
+// On Wayland Qt draws the title bars, with a maximize button also on windows that cannot grow
+// (every dialog and message box has a fixed size). Qt 6.4 answers the compositor's maximized
+// size with the window's own, a protocol error that ends the program. From this call on, a
+// window with a largest size drops it while it is maximized (it fills the screen; the button
+// brings it back to its size, and its largest size back with it). Does nothing elsewhere.
+void LetFixedSizeWindowsMaximize();
+
 }  // namespace platform

@@ -2,13 +2,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <thread>
-
-#include "platform/core/file_facts.h"
-#include "platform/core/file_prefetch.h"
 
 #include "tests/support/document_file_fixture.h"
 
@@ -24,36 +19,6 @@ TEST_F(DocumentFile, OpenOfANamedPipeReportsAndReturnsFalse) {
               "Der Name bezeichnet keine gewöhnliche Datei.");
     EXPECT_EQ(services.messages.back().icon, platform::MessageIcon::Error);
     EXPECT_EQ(doc.LastError(), LastMessage());
-}
-
-// A file read ahead at the start is the file the open reads only if it is still the same one:
-// another file put in its place is read as itself, and a named pipe neither blocks the read
-// ahead nor opens.
-TEST_F(DocumentFile, ReadAheadIsUsedOnlyForTheSameFile) {
-    WriteAll(Path("a.zmr"), File({{0, "Erste Fassung", "K", 1, 1}}));
-    platform::StartFilePrefetch(S(Path("a.zmr")));
-    ASSERT_TRUE(doc.OnOpenDocument(S(Path("a.zmr"))));
-    ASSERT_EQ(Orders(doc).size(), 1u);
-    EXPECT_EQ(Orders(doc)[0].title, "Erste Fassung");
-
-    WriteAll(Path("b.zmr"), File({{0, "Zweite", "K", 1, 1}, {4, "Fassung", "K", 2, 2}}));
-    platform::StartFilePrefetch(S(Path("a.zmr")));
-    // Most likely read ahead by now, so that the bytes are the first file's.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(std::rename(Path("b.zmr").toLocal8Bit().constData(),
-                          Path("a.zmr").toLocal8Bit().constData()),
-              0);
-    ASSERT_TRUE(doc.OnOpenDocument(S(Path("a.zmr"))));
-    const std::vector<OrderData> second = Orders(doc);
-    ASSERT_EQ(second.size(), 2u);
-    EXPECT_EQ(second[0].title, "Zweite");
-    EXPECT_EQ(second[1].title, "Fassung");
-
-    ASSERT_EQ(mkfifo(Path("rohr.zmr").toLocal8Bit().constData(), 0600), 0);
-    platform::StartFilePrefetch(S(Path("rohr.zmr")));
-    EXPECT_FALSE(doc.OnOpenDocument(S(Path("rohr.zmr"))));
-    EXPECT_TRUE(platform::TakeFilePrefetch(platform::FactsOfPath(Path("rohr.zmr"))).isEmpty());
-    EXPECT_EQ(services.messages.size(), 1u);
 }
 
 // Caps the size of files this process may write (root is bound by it too), so a save runs

@@ -123,51 +123,6 @@ TEST(ArchiveBuffer, AFileTakesTheSameBytesAndAShortWriteFails) {
     }
 }
 
-// The bytes read ahead of an open come first, then the device from where they end, wherever
-// the seam falls; a length that claims more than both hold still fails at once.
-TEST(ArchiveBuffer, BytesReadAheadComeFirst) {
-    std::vector<std::string> texts;
-    for (std::size_t i = 0; i < 3000; ++i) {
-        texts.push_back(Repeat("Grüße ", i % 40) + std::to_string(i));
-    }
-    // Longer than a buffer: its length is checked against what is left, the bytes read ahead
-    // among it.
-    texts.push_back(Repeat("ß", 300000));
-    const QByteArray bytes = Stored(texts);
-    const auto seam = static_cast<qsizetype>(bytes.size());
-    for (const qsizetype n : {qsizetype{1}, qsizetype{7}, qsizetype{65535}, qsizetype{65536},
-                              qsizetype{65537}, qsizetype{200001}, seam - 1, seam}) {
-        SCOPED_TRACE(n);
-        QBuffer device;
-        device.setData(bytes);
-        device.open(QIODevice::ReadOnly);
-        device.seek(n);
-        CArchive ar(device, CArchive::load);
-        ar.ReadAhead(bytes.left(n));
-        std::vector<std::string> read(texts.size());
-        for (auto& text : read) {
-            ar >> text;
-        }
-        EXPECT_EQ(read, texts);
-    }
-    // FF FF FF and a length of 16 MiB, with a few bytes behind it.
-    const QByteArray lying = QByteArray::fromHex("FFFFFFFFFFFF0000000100") + QByteArray(100, 'x');
-    QBuffer device;
-    device.setData(lying);
-    device.open(QIODevice::ReadOnly);
-    device.seek(3);
-    CArchive ar(device, CArchive::load);
-    ar.ReadAhead(lying.left(3));
-    std::string text;
-    try {
-        ar >> text;
-        ADD_FAILURE() << "a length beyond the end was read";
-    } catch (const platform::CArchiveException& e) {
-        EXPECT_EQ(e.GetCause(), platform::CArchiveException::endOfFile);
-        EXPECT_TRUE(text.empty());
-    }
-}
-
 TEST(ArchiveBuffer, DecodingAppendsToWhatIsThere) {
     std::string out = "vor ";
     platform::AppendCp1252AsUtf8(

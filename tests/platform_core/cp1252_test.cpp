@@ -42,14 +42,25 @@ TEST(Cp1252, CodePointsOutsideTheCodePageAreRefused) {
     }
 }
 
-// Every byte, at every place against the eight-byte steps of the ASCII runs, both ways.
+// Every byte, at every place against the eight-byte steps of the ASCII runs and with every
+// length of ASCII after it, both ways; read, a text is the UTF-8 of its bytes one by one.
 TEST(Cp1252, EveryByteSurvivesARoundTripWhereverItStands) {
+    const std::string tail = "bcdefghijklmnopqrs";
     for (std::size_t before = 0; before < 18; ++before) {
-        for (int b = 0; b < 256; ++b) {
-            const std::string text = std::string(before, 'a') + static_cast<char>(b) + "bcdefghijk";
-            std::string back;
-            ASSERT_TRUE(AppendUtf8AsCp1252(Utf8OfCp1252(text), back)) << before << " " << b;
-            ASSERT_EQ(back, text) << before << " " << b;
+        for (std::size_t after = 0; after < 18; ++after) {
+            for (int b = 0; b < 256; ++b) {
+                const std::string text =
+                    std::string(before, 'a') + static_cast<char>(b) + tail.substr(0, after);
+                const std::string utf8 = Utf8OfCp1252(text);
+                std::string byByte;
+                for (const char c : text) {
+                    byByte += Utf8OfCp1252(std::string_view(&c, 1));
+                }
+                ASSERT_EQ(utf8, byByte) << before << " " << after << " " << b;
+                std::string back;
+                ASSERT_TRUE(AppendUtf8AsCp1252(utf8, back)) << before << " " << after << " " << b;
+                ASSERT_EQ(back, text) << before << " " << after << " " << b;
+            }
         }
     }
     std::string all;

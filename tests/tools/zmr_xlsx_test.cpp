@@ -9,14 +9,13 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include <zip.h>
-
 #include <random>
 #include <utility>
 
 #include "tests/support/document_fixture.h"
 #include "tests/support/test_bytes.h"
 #include "tests/tools/zmr_process.h"
+#include "tools/zmr/zip_writer.h"
 
 namespace {
 
@@ -238,21 +237,19 @@ TEST_F(ZmrXlsx, ATextLongerThanACellHoldsRefusesTheExport) {
     EXPECT_FALSE(QFile::exists(dir.filePath("-")));
 }
 
-// A zip of named parts, as minizip writes it.
+// A zip of named parts.
 QByteArray Zip(const std::vector<std::pair<const char*, std::string>>& parts, const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    zipFile zip = zipOpen64(name.constData(), APPEND_STATUS_CREATE);
-    EXPECT_NE(zip, nullptr);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    zmr::ZipWriter zip([&](std::string_view bytes) {
+        return file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+               static_cast<qint64>(bytes.size());
+    });
     for (const auto& [part, content] : parts) {
-        EXPECT_EQ(zipOpenNewFileInZip64(zip, part, nullptr, nullptr, 0, nullptr, 0, nullptr,
-                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
-                  ZIP_OK);
-        EXPECT_EQ(zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())),
-                  ZIP_OK);
-        EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+        EXPECT_TRUE(zip.Begin(part, false) && zip.Write(content) && zip.End());
     }
-    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
-    return name;
+    EXPECT_TRUE(zip.Finish());
+    return QFile::encodeName(path);
 }
 
 constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";

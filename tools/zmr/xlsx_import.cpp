@@ -1,17 +1,17 @@
 #include "tools/zmr/xlsx_import.h"
 
-#include <QIODevice>
+#include <QString>
 #include <QXmlStreamReader>
 
-#include <unzip.h>
-
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "tools/zmr/xml_scanner.h"
+#include "tools/zmr/zip_reader.h"
 
 namespace zmr {
 
@@ -22,135 +22,44 @@ constexpr const char* kTooLarge =
     "Die Arbeitsmappe entpackt sich auf mehr als das Hundertfache ihrer Größe und wird nicht "
     "gelesen.";
 
-// A part may unpack to a hundred times its packed size (spreadsheets' sheets reach about ten)
-// and 16 MiB more: a few kilobytes must not unpack to gigabytes of rows or strings.
-constexpr std::uint64_t kMostExpansion = 100;
-constexpr std::uint64_t kExpansionAllowance = std::uint64_t{16} << 20;
+constexpr const char* kBrokenSheet = "Die Tabelle der Arbeitsmappe ist beschädigt.";
 
-// The zip library reads the workbook from memory: the file has been read whole already, as a
-// CSV is, so that it is checked once (regular file, readable) and never read twice.
-struct MemoryFile {
-    std::string_view bytes;
-    std::uint64_t pos = 0;
-};
-
-voidpf OpenMemory(voidpf opaque, const void*, int) {
-    return opaque;
-}
-uLong ReadMemory(voidpf, voidpf stream, void* buffer, uLong size) {
-    auto* file = static_cast<MemoryFile*>(stream);
-    const std::uint64_t left = file->bytes.size() - file->pos;
-    const uLong n = static_cast<uLong>(std::min<std::uint64_t>(size, left));
-    std::memcpy(buffer, file->bytes.data() + file->pos, n);
-    file->pos += n;
-    return n;
-}
-uLong WriteMemory(voidpf, voidpf, const void*, uLong) {
-    return 0;
-}
-ZPOS64_T TellMemory(voidpf, voidpf stream) {
-    return static_cast<MemoryFile*>(stream)->pos;
-}
-long SeekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    auto* file = static_cast<MemoryFile*>(stream);
-    const std::uint64_t size = file->bytes.size();
-    const std::uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET   ? 0
-                               : origin == ZLIB_FILEFUNC_SEEK_CUR ? file->pos
-                                                                  : size;
-    if (offset > size || base > size - offset) {
-        return -1;
-    }
-    file->pos = base + offset;
-    return 0;
-}
-int CloseMemory(voidpf, voidpf) {
-    return 0;
-}
-int ErrorMemory(voidpf, voidpf) {
-    return 0;
-}
-
-struct ZipCloser {
-    void operator()(void* zip) const { unzClose(zip); }
-};
-
-// One entry of the zip, decompressed as it is read.
-class ZipEntryDevice : public QIODevice {
-  public:
-    // fileSize: the whole zip's, which no entry's packed bytes can exceed whatever its
-    // directory says.
-    ZipEntryDevice(unzFile zip, std::uint64_t fileSize) : zip(zip), fileSize(fileSize) {}
-    ~ZipEntryDevice() override {
-        if (isOpen()) {
-            unzCloseCurrentFile(zip);
-        }
-    }
-    bool Open(const std::string& name) {
-        unz_file_info64 info{};
-        if (unzLocateFile(zip, name.c_str(), 0) != UNZ_OK ||
-            unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzOpenCurrentFile(zip) != UNZ_OK) {
-            return false;
-        }
-        // The zip library unpacks no more than the directory's size of the entry.
-        const std::uint64_t packed = std::min<std::uint64_t>(info.compressed_size, fileSize);
-        if (info.uncompressed_size > kExpansionAllowance + kMostExpansion * packed) {
-            unzCloseCurrentFile(zip);
-            tooLarge = true;
-            return false;
-        }
-        return open(QIODevice::ReadOnly);
-    }
-    bool isSequential() const override { return true; }
-    bool Failed() const { return failed; }
-    bool TooLarge() const { return tooLarge; }
-
-  protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        const int n = unzReadCurrentFile(zip, data,
-                                         static_cast<unsigned>(std::min<qint64>(maxSize, 1 << 20)));
-        if (n < 0) {
-            failed = true;
-            return -1;
-        }
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-  private:
-    unzFile zip;
-    std::uint64_t fileSize;
-    bool failed = false;
-    bool tooLarge = false;
-};
-
-// The element's name without its prefix. The sheet and its strings are read without namespace
-// processing, which costs a good part of the reading; their elements are known by name alone.
+// The element's name without its prefix. The workbook's list of sheets and its relations are
+// read with Qt's reader (small, and namespaces count there); the sheet and its strings with the
+// scanner, by names alone.
 QStringView Local(const QXmlStreamReader& xml) {
     const QStringView name = xml.qualifiedName();
     const qsizetype colon = name.indexOf(u':');
     return colon < 0 ? name : name.mid(colon + 1);
 }
 
-bool IsHex(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+XmlScanner::Source SourceOf(ZipPartReader& part) {
+    return [&part](char* out, std::size_t capacity) { return part.Read(out, capacity); };
+}
+
+bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 // The workbook's escape of characters XML cannot carry, _xHHHH_, undone; _x005F_ is the
 // underscore of a text that holds such a sequence itself.
-std::string CellText(const QString& text) {
-    if (!text.contains(u"_x")) {
-        return text.toStdString();
+std::string CellText(std::string text) {
+    if (text.find("_x") == std::string::npos) {
+        return text;
     }
+    const QString escaped = QString::fromStdString(text);
     QString plain;
-    plain.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && IsHex(text[i + 2]) &&
-            IsHex(text[i + 3]) && IsHex(text[i + 4]) && IsHex(text[i + 5]) && text[i + 6] == u'_') {
-            plain.append(QChar(static_cast<char16_t>(text.mid(i + 2, 4).toUShort(nullptr, 16))));
+    plain.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const auto hex = [&](qsizetype at) {
+            return escaped[at].unicode() < 0x80 && IsHex(static_cast<char>(escaped[at].unicode()));
+        };
+        if (escaped[i] == u'_' && i + 6 < escaped.size() && escaped[i + 1] == u'x' && hex(i + 2) &&
+            hex(i + 3) && hex(i + 4) && hex(i + 5) && escaped[i + 6] == u'_') {
+            plain.append(QChar(static_cast<char16_t>(escaped.mid(i + 2, 4).toUShort(nullptr, 16))));
             i += 6;
         } else {
-            plain.append(text[i]);
+            plain.append(escaped[i]);
         }
     }
     // Half of an escaped pair is no character: U+FFFD, which an order cannot hold, rather than
@@ -165,29 +74,53 @@ std::string CellText(const QString& text) {
     return plain.toStdString();
 }
 
-// The text of a string item (<si> or <is>): its <t>, or the <t> of each rich-text run, without
-// the phonetic guides (<rPh>) some East Asian texts carry.
-QString StringItem(QXmlStreamReader& xml) {
-    QString text;
-    const QString end = Local(xml).toString();
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (Local(xml) == u"rPh") {
-                ++phonetic;
-            } else if (Local(xml) == u"t" && phonetic == 0) {
-                text += xml.readElementText();
-            }
-        } else if (xml.isEndElement()) {
-            if (Local(xml) == u"rPh") {
-                --phonetic;
-            } else if (Local(xml) == end) {
+// The text of an element without child elements (<v>, <t>) onto out. False when it has some.
+bool ElementText(XmlScanner& xml, std::string& out) {
+    while (true) {
+        switch (xml.Next()) {
+            case XmlScanner::Token::Text:
+                xml.AppendText(out);
                 break;
-            }
+            case XmlScanner::Token::EndElement:
+                return true;
+            default:
+                return false;
         }
     }
-    return text;
+}
+
+// The text of a string item (<si> or <is>, just opened): its <t>, or the <t> of each rich-text
+// run, without the phonetic guides (<rPh>) some East Asian texts carry. False when the XML
+// breaks off.
+bool StringItem(XmlScanner& xml, std::string& text) {
+    text.clear();
+    int depth = 0;
+    int phonetic = 0;
+    while (true) {
+        switch (xml.Next()) {
+            case XmlScanner::Token::StartElement:
+                if (xml.NameIs("t") && phonetic == 0) {
+                    if (!ElementText(xml, text)) {
+                        return false;
+                    }
+                } else {
+                    ++depth;
+                    phonetic += xml.NameIs("rPh") ? 1 : 0;
+                }
+                break;
+            case XmlScanner::Token::EndElement:
+                if (depth == 0) {
+                    return true;
+                }
+                --depth;
+                phonetic -= xml.NameIs("rPh") ? 1 : 0;
+                break;
+            case XmlScanner::Token::Text:
+                break;
+            default:
+                return false;
+        }
+    }
 }
 
 struct SheetRow {
@@ -210,14 +143,17 @@ std::string PartPath(const QString& target) {
     return "xl/" + target.toStdString();
 }
 
-std::optional<Parts> FindParts(unzFile zip, std::uint64_t fileSize) {
+std::optional<Parts> FindParts(const ZipArchive& zip) {
     QString sheetId;
     {
-        ZipEntryDevice device(zip, fileSize);
-        if (!device.Open("xl/workbook.xml")) {
+        ZipPartReader part;
+        std::string bytes;
+        if (part.Open(zip, "xl/workbook.xml") != ZipPartReader::Opened::Ok ||
+            !part.ReadAll(bytes)) {
             return std::nullopt;
         }
-        QXmlStreamReader xml(&device);
+        QXmlStreamReader xml(
+            QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && Local(xml) == u"sheet") {
@@ -235,11 +171,14 @@ std::optional<Parts> FindParts(unzFile zip, std::uint64_t fileSize) {
         return std::nullopt;
     }
     Parts parts;
-    ZipEntryDevice device(zip, fileSize);
-    if (!device.Open("xl/_rels/workbook.xml.rels")) {
+    ZipPartReader part;
+    std::string bytes;
+    if (part.Open(zip, "xl/_rels/workbook.xml.rels") != ZipPartReader::Opened::Ok ||
+        !part.ReadAll(bytes)) {
         return std::nullopt;
     }
-    QXmlStreamReader xml(&device);
+    QXmlStreamReader xml(
+        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && Local(xml) == u"Relationship") {
@@ -258,64 +197,77 @@ std::optional<Parts> FindParts(unzFile zip, std::uint64_t fileSize) {
 }
 
 // An empty error when the strings were read.
-std::string ReadSharedStrings(unzFile zip, std::uint64_t fileSize, const std::string& name,
+std::string ReadSharedStrings(const ZipArchive& zip, const std::string& name,
                               std::vector<std::string>& strings) {
     const std::string unreadable =
         "Die gemeinsamen Texte der Arbeitsmappe lassen sich nicht lesen.";
-    ZipEntryDevice device(zip, fileSize);
-    if (!device.Open(name)) {
-        return device.TooLarge() ? kTooLarge : unreadable;
+    ZipPartReader part;
+    const ZipPartReader::Opened opened = part.Open(zip, name);
+    if (opened != ZipPartReader::Opened::Ok) {
+        return opened == ZipPartReader::Opened::TooLarge ? kTooLarge : unreadable;
     }
-    QXmlStreamReader xml(&device);
-    xml.setNamespaceProcessing(false);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && Local(xml) == u"si") {
-            strings.push_back(CellText(StringItem(xml)));
+    XmlScanner xml(SourceOf(part));
+    std::string text;
+    while (true) {
+        const XmlScanner::Token token = xml.Next();
+        if (token == XmlScanner::Token::End) {
+            return std::string();
+        }
+        if (token == XmlScanner::Token::Error) {
+            return unreadable;
+        }
+        if (token == XmlScanner::Token::StartElement && xml.NameIs("si")) {
+            if (!StringItem(xml, text)) {
+                return unreadable;
+            }
+            strings.push_back(CellText(std::move(text)));
         }
     }
-    return xml.hasError() || device.Failed() ? unreadable : std::string();
 }
 
 // A number cell's value as written, unless it is a whole number only when shown with the 15
 // digits spreadsheets show: 1.0, 1E3, 118.99999999999999 (100*1.19) are taken as 1, 1000, 119.
 // Anything else stays as the file writes it ("815", "0815", "1.5").
-std::string NumberText(const QString& value) {
+std::string NumberText(const std::string& value) {
+    const bool notDigits = std::any_of(value.begin(), value.end(),
+                                       [](char c) { return c == '.' || c == 'e' || c == 'E'; });
+    if (!notDigits) {
+        return value;
+    }
     bool ok = false;
-    const double number = value.toDouble(&ok);
+    const double number = QString::fromStdString(value).toDouble(&ok);
     if (!ok || !std::isfinite(number)) {
-        return value.toStdString();
+        return value;
     }
     const QString shown = QString::number(number, 'g', 15);
     const bool whole = !shown.contains(u'.') && !shown.contains(u'e');
-    const bool notDigits = value.contains(u'.') || value.contains(u'e') || value.contains(u'E');
-    return (whole && notDigits ? shown : value).toStdString();
+    return whole ? shown.toStdString() : value;
 }
 
 // A truth value or an error as a German spreadsheet shows it, which is what a user typed or sees
 // there: a title "WAHR" or "#NV" that a spreadsheet took for one comes back as that text. The
 // file stores them in English ("1", "#N/A"); codes not listed stay as written.
-std::string ShownText(QStringView type, const QString& value) {
-    if (type == u"b") {
-        return value == u"1" || value == u"true" ? "WAHR" : "FALSCH";
+std::string ShownText(std::string_view type, const std::string& value) {
+    if (type == "b") {
+        return value == "1" || value == "true" ? "WAHR" : "FALSCH";
     }
     static constexpr std::pair<const char*, const char*> kErrors[] = {
         {"#N/A", "#NV"},      {"#VALUE!", "#WERT!"},  {"#REF!", "#BEZUG!"}, {"#NUM!", "#ZAHL!"},
         {"#NAME?", "#NAME?"}, {"#DIV/0!", "#DIV/0!"}, {"#NULL!", "#NULL!"}};
     for (const auto& [stored, shown] : kErrors) {
-        if (type == u"e" && value == QLatin1String(stored)) {
+        if (type == "e" && value == stored) {
             return shown;
         }
     }
-    return value.toStdString();
+    return value;
 }
 
 // The column of a cell reference ("B7" is 1), or -1.
-int ColumnOf(QStringView reference) {
+int ColumnOf(std::string_view reference) {
     int column = 0;
-    qsizetype i = 0;
-    for (; i < reference.size() && reference[i] >= u'A' && reference[i] <= u'Z'; ++i) {
-        column = column * 26 + (reference[i].unicode() - u'A' + 1);
+    std::size_t i = 0;
+    for (; i < reference.size() && reference[i] >= 'A' && reference[i] <= 'Z'; ++i) {
+        column = column * 26 + (reference[i] - 'A' + 1);
         if (column > 16384) {
             return -1;
         }
@@ -340,37 +292,27 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
 ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, COrderTable& table,
                         const RefusalSink& refused) {
     ImportResult result;
-    MemoryFile memory{bytes};
-    zlib_filefunc64_def io{};
-    io.zopen64_file = OpenMemory;
-    io.zread_file = ReadMemory;
-    io.zwrite_file = WriteMemory;
-    io.ztell64_file = TellMemory;
-    io.zseek64_file = SeekMemory;
-    io.zclose_file = CloseMemory;
-    io.zerror_file = ErrorMemory;
-    io.opaque = &memory;
-    const std::unique_ptr<void, ZipCloser> zip(unzOpen2_64("", &io));
-    const std::optional<Parts> parts = zip ? FindParts(zip.get(), bytes.size()) : std::nullopt;
+    ZipArchive zip;
+    const std::optional<Parts> parts = zip.Open(bytes) ? FindParts(zip) : std::nullopt;
     if (!parts) {
         result.error = kNotAWorkbook;
         return result;
     }
     std::vector<std::string> shared;
     if (!parts->sharedStrings.empty()) {
-        result.error = ReadSharedStrings(zip.get(), bytes.size(), parts->sharedStrings, shared);
+        result.error = ReadSharedStrings(zip, parts->sharedStrings, shared);
         if (!result.error.empty()) {
             return result;
         }
     }
 
-    ZipEntryDevice device(zip.get(), bytes.size());
-    if (!device.Open(parts->sheet)) {
-        result.error = device.TooLarge() ? kTooLarge : kNotAWorkbook;
+    ZipPartReader part;
+    const ZipPartReader::Opened opened = part.Open(zip, parts->sheet);
+    if (opened != ZipPartReader::Opened::Ok) {
+        result.error = opened == ZipPartReader::Opened::TooLarge ? kTooLarge : kNotAWorkbook;
         return result;
     }
-    QXmlStreamReader xml(&device);
-    xml.setNamespaceProcessing(false);
+    XmlScanner xml(SourceOf(part));
     // Texts are taken as the cells hold them: a workbook needs no guard against formulas.
     ImportOptions sheetOptions = options;
     sheetOptions.raw = true;
@@ -381,11 +323,20 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
     std::size_t headerWidth = 0;
     int column = -1;
     bool badCell = false;
+    bool broken = false;
     std::string cellError;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement()) {
-            if (xml.isEndElement() && Local(xml) == u"row") {
+    std::string attribute, type, value;
+    while (true) {
+        const XmlScanner::Token token = xml.Next();
+        if (token == XmlScanner::Token::End) {
+            break;
+        }
+        if (token == XmlScanner::Token::Error) {
+            broken = true;
+            break;
+        }
+        if (token != XmlScanner::Token::StartElement) {
+            if (token == XmlScanner::Token::EndElement && xml.NameIs("row")) {
                 while (!row.cells.empty() && row.cells.back().empty()) {
                     row.cells.pop_back();
                 }
@@ -405,16 +356,20 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
                         orders.Row(row.cells, row.line);
                     }
                 }
-                row = {};
+                row.cells.clear();
             }
             continue;
         }
-        if (Local(xml) == u"row") {
-            const QXmlStreamAttributes a = xml.attributes();
-            const QStringView r = a.value(QLatin1String("r"));
-            bool ok = true;
-            const int number = r.isEmpty() ? rowNumber + 1 : r.toInt(&ok);
-            if (!ok || number <= rowNumber) {
+        if (xml.NameIs("row")) {
+            int number = rowNumber + 1;
+            if (xml.Attribute("r", attribute) && !attribute.empty()) {
+                const auto [end, error] =
+                    std::from_chars(attribute.data(), attribute.data() + attribute.size(), number);
+                if (error != std::errc() || end != attribute.data() + attribute.size()) {
+                    number = 0;
+                }
+            }
+            if (number <= rowNumber) {
                 cellError = "Zeile " + std::to_string(rowNumber + 1) +
                             ": Die Zeilennummern der Tabelle stehen nicht aufsteigend.";
                 break;
@@ -422,48 +377,61 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
             rowNumber = number;
             row.line = number;
             column = -1;
-        } else if (Local(xml) == u"c") {
-            const QXmlStreamAttributes a = xml.attributes();
-            const QStringView reference = a.value(QLatin1String("r"));
-            const int at = reference.isEmpty() ? column + 1 : ColumnOf(reference);
+        } else if (xml.NameIs("c")) {
+            const int at = xml.Attribute("r", attribute) && !attribute.empty() ? ColumnOf(attribute)
+                                                                               : column + 1;
             if (at <= column) {
                 badCell = true;
                 break;
             }
             column = at;
-            const QStringView type = a.value(QLatin1String("t"));
-            QString value;
+            if (!xml.Attribute("t", type)) {
+                type.clear();
+            }
+            value.clear();
             bool inlineString = false;
             // The cell's value: <v> (a number, an index into the shared strings, a formula's
             // result) or <is> (an inline string); a formula (<f>) itself is not wanted.
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isStartElement()) {
-                    if (Local(xml) == u"v") {
-                        value = xml.readElementText();
-                    } else if (Local(xml) == u"is") {
-                        value = StringItem(xml);
+            int depth = 0;
+            while (!broken) {
+                const XmlScanner::Token inner = xml.Next();
+                if (inner == XmlScanner::Token::StartElement) {
+                    if (depth == 0 && xml.NameIs("v")) {
+                        value.clear();
+                        broken = !ElementText(xml, value);
+                    } else if (depth == 0 && xml.NameIs("is")) {
+                        broken = !StringItem(xml, value);
                         inlineString = true;
                     } else {
-                        xml.skipCurrentElement();
+                        ++depth;
                     }
-                } else if (xml.isEndElement() && Local(xml) == u"c") {
-                    break;
+                } else if (inner == XmlScanner::Token::EndElement) {
+                    if (depth == 0) {
+                        break;
+                    }
+                    --depth;
+                } else if (inner != XmlScanner::Token::Text) {
+                    broken = true;
                 }
             }
+            if (broken) {
+                break;
+            }
             std::string text;
-            if (type == u"s") {
-                bool ok = false;
-                const qulonglong index = value.toULongLong(&ok);
-                if (!ok || index >= shared.size()) {
+            if (type == "s") {
+                std::size_t index = 0;
+                const auto [end, error] =
+                    std::from_chars(value.data(), value.data() + value.size(), index);
+                if (error != std::errc() || end != value.data() + value.size() || value.empty() ||
+                    index >= shared.size()) {
                     badCell = true;
                     break;
                 }
                 text = shared[index];
-            } else if (inlineString || type == u"str" || type == u"inlineStr") {
-                text = CellText(value);
+            } else if (inlineString || type == "str" || type == "inlineStr") {
+                text = CellText(std::move(value));
             } else {
-                text = type.isEmpty() || type == u"n" ? NumberText(value) : ShownText(type, value);
+                text = type.empty() || type == "n" ? NumberText(value) : ShownText(type, value);
             }
             if (!text.empty()) {
                 row.cells.resize(static_cast<std::size_t>(column) + 1);
@@ -475,9 +443,8 @@ ImportResult ImportXlsx(std::string_view bytes, const ImportOptions& options, CO
         cellError =
             "Zeile " + std::to_string(rowNumber) + ": Eine Zelle der Tabelle ist beschädigt.";
     }
-    if (!cellError.empty() || xml.hasError() || device.Failed()) {
-        result.error =
-            !cellError.empty() ? cellError : "Die Tabelle der Arbeitsmappe ist beschädigt.";
+    if (!cellError.empty() || broken) {
+        result.error = !cellError.empty() ? cellError : kBrokenSheet;
         return result;
     }
     if (!haveHeader) {
