@@ -211,7 +211,7 @@ try:
                 fail("after Caps Lock the pane says \"%s\", not \"%s\"" % (caps.description, wanted))
 
     # The bar toggles in the menu: check boxes, checked while their bar shows and not while it
-    # is hidden (Alt+A, then the item's access key, switches it).
+    # is hidden.
     def toggle_problem(label, checked):
         item = find(frame, "check box", label)
         if item is None:
