@@ -119,7 +119,7 @@ int SpreadsheetChild(int argc, char** argv) {
     return 0;
 }
 
-bool MeasureSpreadsheets(const std::string& zmr, const std::string& folder, int runs,
+bool MeasureSpreadsheets(const std::string& zmr, const std::string& folder, int runs, bool withXlsx,
                          SpreadsheetFigures& f) {
     const std::string self = SelfPath();
     const std::string csv = folder + "/export.csv";
@@ -131,12 +131,16 @@ bool MeasureSpreadsheets(const std::string& zmr, const std::string& folder, int 
         double* peak;
     };
     // The exports first: their files are what the imports read.
-    const std::vector<Kind> kinds = {
+    std::vector<Kind> kinds = {
         {"export-csv", zmr, csv, &f.csvExport, &f.csvExportPeak},
         {"export-xlsx", zmr, xlsx, &f.xlsxExport, &f.xlsxExportPeak},
         {"import-csv", csv, "-", &f.csvImport, &f.csvImportPeak},
         {"import-xlsx", xlsx, "-", &f.xlsxImport, &f.xlsxImportPeak},
     };
+    if (!withXlsx) {
+        std::erase_if(kinds,
+                      [](const Kind& k) { return std::string_view(k.name).ends_with("xlsx"); });
+    }
     std::vector<std::vector<double>> seconds(kinds.size()), peaks(kinds.size());
     for (int r = 0; r < runs; ++r) {
         for (std::size_t k = 0; k < kinds.size(); ++k) {
@@ -156,7 +160,7 @@ bool MeasureSpreadsheets(const std::string& zmr, const std::string& folder, int 
         *kinds[k].peak = Median(peaks[k]);
     }
     f.csvBytes = FileSize(csv);
-    f.xlsxBytes = FileSize(xlsx);
+    f.xlsxBytes = withXlsx ? FileSize(xlsx) : 0;
     std::remove(csv.c_str());
     std::remove(xlsx.c_str());
     return true;

@@ -14,8 +14,9 @@ struct SpreadsheetFigures {
     std::int64_t csvBytes = 0, xlsxBytes = 0;
 };
 
-// Medians of `runs` children of each kind, taken in turns; false when one failed.
-bool MeasureSpreadsheets(const std::string& zmr, const std::string& folder, int runs,
+// Medians of `runs` children of each kind, taken in turns; false when one failed. Without
+// withXlsx (more orders than a sheet holds) only the CSV figures are taken.
+bool MeasureSpreadsheets(const std::string& zmr, const std::string& folder, int runs, bool withXlsx,
                          SpreadsheetFigures& figures);
 
 // Child mode: argv[2] is the kind (export-csv, export-xlsx, import-csv, import-xlsx), argv[3]

@@ -28,6 +28,7 @@
 #include "document/zelmora_doc.h"
 #include "platform/core/large_blocks.h"
 #include "platform/core/services.h"
+#include "tools/zmr/xlsx_export.h"
 
 namespace {
 
@@ -430,7 +431,9 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
     f.freshResave = fresh[2];
     f.resaveFloor = fresh[3];
     f.freshCopy = fresh[4];
-    if (!bench::MeasureSpreadsheets(zmr, dir.toStdString(), freshRuns, f.sheet)) {
+    if (!bench::MeasureSpreadsheets(zmr, dir.toStdString(), freshRuns,
+                                    static_cast<std::size_t>(orders) <= zmr::kMaxXlsxOrders,
+                                    f.sheet)) {
         return Fail("an export or import of zmr failed");
     }
 
@@ -591,7 +594,9 @@ void Print(const Figures& f) {
     Line("fresh: read+decode+copy", f.resaveFloor, n, "(floor: read, decode, copy, fdatasync)");
     Line("fresh: open+save", f.freshResave, n,
          Ratio("read+decode+copy", f.freshResave, f.resaveFloor) + "  " +
-             Ratio("copy", f.freshResave, f.freshCopy));
+             Ratio("copy", f.freshResave, f.freshCopy) + "  " +
+             Ratio("(read+decode+store)+(copy) apart", f.freshResave,
+                   Sum(f.freshFloor, f.freshCopy)));
     Line("sqlite read (peer)", f.sqlite, n, Ratio("walk", f.sqlite, f.walk));
     Line("write in one go (floor)", f.write, n, "");
     Line("save document", f.save, n, Ratio("write", f.save, f.write));
@@ -601,17 +606,27 @@ void Print(const Figures& f) {
     Line("zmr show", f.show, n, Ratio("json", f.show, f.showJson));
     const bench::SpreadsheetFigures& x = f.sheet;
     Line("zmr export, CSV", Median(x.csvExport), n, "(from the opened table)");
+    if (x.xlsxExport < 0) {
+        std::printf("  %-24s %s\n", "zmr export, .xlsx",
+                    "(not taken: a sheet holds at most 1 048 575 orders)");
+    }
     Line("zmr export, .xlsx", Median(x.xlsxExport), n,
          Ratio("CSV", Median(x.xlsxExport), Median(x.csvExport)));
     Line("zmr import, CSV", Median(x.csvImport), n, "(from the bytes in memory)");
     Line("zmr import, .xlsx", Median(x.xlsxImport), n,
          Ratio("CSV", Median(x.xlsxImport), Median(x.csvImport)));
-    std::printf("  %-24s %10.1f MB CSV, %.1f MB .xlsx\n", "exported files", x.csvBytes / 1e6,
-                x.xlsxBytes / 1e6);
-    std::printf("  %-24s %10.1f B/order CSV, %.1f B/order .xlsx\n", "peak memory, export",
-                x.csvExportPeak, x.xlsxExportPeak);
-    std::printf("  %-24s %10.1f B/order CSV, %.1f B/order .xlsx\n", "peak memory, import",
-                x.csvImportPeak, x.xlsxImportPeak);
+    if (x.xlsxExport >= 0) {
+        std::printf("  %-24s %10.1f MB CSV, %.1f MB .xlsx\n", "exported files", x.csvBytes / 1e6,
+                    x.xlsxBytes / 1e6);
+        std::printf("  %-24s %10.1f B/order CSV, %.1f B/order .xlsx\n", "peak memory, export",
+                    x.csvExportPeak, x.xlsxExportPeak);
+        std::printf("  %-24s %10.1f B/order CSV, %.1f B/order .xlsx\n", "peak memory, import",
+                    x.csvImportPeak, x.xlsxImportPeak);
+    } else {
+        std::printf("  %-24s %10.1f MB CSV\n", "exported file", x.csvBytes / 1e6);
+        std::printf("  %-24s %10.1f B/order CSV\n", "peak memory, export", x.csvExportPeak);
+        std::printf("  %-24s %10.1f B/order CSV\n", "peak memory, import", x.csvImportPeak);
+    }
     Line("table reset (New)", f.reset, n, Ratio("open", f.reset, f.open));
     Line("purge done", f.purge, n, Ratio("open", f.purge, f.open));
     Line("lowest free id, full", f.lowestFree, n, Ratio("walk", f.lowestFree, f.walk));

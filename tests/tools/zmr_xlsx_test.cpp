@@ -15,6 +15,7 @@
 #include "tests/support/document_fixture.h"
 #include "tests/support/test_bytes.h"
 #include "tests/tools/zmr_process.h"
+#include "tools/zmr/xlsx_export.h"
 #include "tools/zmr/zip_writer.h"
 
 namespace {
@@ -235,6 +236,33 @@ TEST_F(ZmrXlsx, ATextLongerThanACellHoldsRefusesTheExport) {
     EXPECT_EQ(dash.exitCode, 1);
     EXPECT_FALSE(dash.err.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("-")));
+}
+
+// A sheet reads 1 048 576 rows, the header among them; spreadsheets leave out any beyond
+// without a word, so one order more than fit refuses the export before anything is written.
+TEST_F(ZmrXlsx, MoreOrdersThanASheetHoldsRefuseTheExport) {
+    platform::RecordingServices services;
+    const platform::ScopedServices scope(services);
+    CZelmoraDoc doc;
+    for (std::int32_t id = 0; id < static_cast<std::int32_t>(zmr::kMaxXlsxOrders); ++id) {
+        doc.m_orderTable.AddInternal(id, "T", "K", 1, 1);
+    }
+    const QString full = Write("voll.zmr", Saved(doc));
+    const QString xlsx = dir.filePath("voll.xlsx");
+    const ZmrResult fits = Zmr({"export", "--xlsx", full, xlsx});
+    ASSERT_EQ(fits.exitCode, 0) << fits.err.toStdString();
+
+    doc.m_orderTable.AddInternal(static_cast<std::int32_t>(zmr::kMaxXlsxOrders), "T", "K", 1, 1);
+    const QString over = Write("zuviel.zmr", Saved(doc));
+    const QString target = Write("zuviel.xlsx", "alt");
+    const ZmrResult r = Zmr({"export", "--xlsx", over, target});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              "Die Datei „" + target +
+                  "“ konnte nicht geschrieben werden. 1048576 Aufträge sind zu viele: eine "
+                  "Tabelle einer .xlsx-Datei fasst unter ihrer Kopfzeile höchstens 1048575, "
+                  "Tabellenkalkulationen ließen die übrigen weg. export --csv gibt alle aus.\n");
+    EXPECT_EQ(Read(target), "alt");
 }
 
 // A zip of named parts.

@@ -230,8 +230,8 @@ std::string SheetEnd(const std::string& range) {
            "header=\"0.3\" footer=\"0.3\"/></worksheet>";
 }
 
-// Writes the workbook through sink. False with a German reason; a text too long for a cell
-// refuses before anything is written.
+// Writes the workbook through sink. False with a German reason; too many orders, or a text too
+// long for a cell, refuse before anything is written.
 //
 // The package is written here rather than by a workbook library: one written by
 // libxlsxwriter took 19 times a CSV's time for a million orders (zlib's default level on one
@@ -239,6 +239,14 @@ std::string SheetEnd(const std::string& range) {
 // deflate alone, the fallback where ISA-L is missing).
 bool WriteWorkbook(const COrderTable& table, const std::function<bool(std::string_view)>& sink,
                    std::string& reason) {
+    if (static_cast<std::size_t>(table.OrderCount()) > kMaxXlsxOrders) {
+        reason =
+            std::to_string(table.OrderCount()) +
+            " Aufträge sind zu viele: eine Tabelle einer .xlsx-Datei fasst unter ihrer Kopfzeile " +
+            "höchstens " + std::to_string(kMaxXlsxOrders) +
+            ", Tabellenkalkulationen ließen die übrigen weg. export --csv gibt alle aus.";
+        return false;
+    }
     std::uint64_t sheetBytes = 0;
     std::string tooLong;
     table.ForEachOrderAscending([&](const OrderData& data) {

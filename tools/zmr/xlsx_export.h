@@ -15,6 +15,9 @@ namespace zmr {
 
 // The most characters a cell holds (Excel's limit, which LibreOffice cuts at).
 inline constexpr std::size_t kMaxXlsxCellCharacters = 32767;
+// The most orders a sheet holds below its header row: Excel and LibreOffice read 1 048 576
+// rows and leave out the rest without a word.
+inline constexpr std::size_t kMaxXlsxOrders = 1048575;
 
 // Writes the workbook to path through the same atomic replace as a document save. False with
 // a German reason (naming the order when one of its texts does not fit a cell); nothing is then
