@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, skipping those that
 # are already there, with apt's progress on standard error (python3-openpyxl: an
-# independent reader of zmr's .xlsx in the tests). Usage:
+# independent reader of zmr's .xlsx in the tests; at-spi2-core, D-Bus and python3-pyatspi: a
+# screen reader's side of the accessibility bus). Usage:
 #   scripts/deps.sh [build|test|run|package|session|windows]
 set -euo pipefail
 what=${1:-test}
@@ -15,7 +16,7 @@ case $what in
         packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool clang libclang-rt-14-dev jq
                    libbenchmark-dev libsqlite3-dev appstream desktop-file-utils file dpkg-dev
                    qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme qt6-wayland weston
-                   python3-openpyxl)
+                   python3-openpyxl at-spi2-core dbus-daemon dbus-bin python3-pyatspi)
         ;;
     run)
         packages+=(qt6-gtk-platformtheme)

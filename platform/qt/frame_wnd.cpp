@@ -12,6 +12,7 @@
 #include "platform/core/document.h"
 #include "platform/core/qt_text.h"
 #include "platform/qt/access_keys.h"
+#include "platform/qt/accessible_check_item.h"
 #include "platform/qt/control_bars.h"
 #include "platform/qt/doc_template.h"
 #include "platform/qt/drawn_icon.h"
@@ -155,6 +156,7 @@ QAction* CFrameWnd::CommandAction(unsigned id) {
 }
 
 void CFrameWnd::BuildMenu(const MenuResource& menu) {
+    InstallAccessibleCheckItems();
     QMenuBar* bar = menuBar();
     for (const PopupResource& popup : menu.popups) {
         auto* submenu = new CMenu(ToQt(popup.text), bar);

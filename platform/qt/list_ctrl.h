@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QPersistentModelIndex>
 #include <QTableView>
@@ -103,6 +104,7 @@ class CListCtrl : public QTableView {
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -117,6 +119,10 @@ class CListCtrl : public QTableView {
     QRect RowRect(int row) const;
     // Sends code about the cell at index (none when it is invalid).
     void Notify(int code, const QModelIndex& index);
+
+    // What assistive tools are told beyond what the table view tells them (list_ctrl_access.cpp).
+    void AnnounceChangedCells(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void SendCellEvent(const QModelIndex& index, QAccessible::Event type);
 
     // The rows in the viewport (list_ctrl_rows.cpp).
     void PaintRows(QPainter& painter, const QRegion& region) const;

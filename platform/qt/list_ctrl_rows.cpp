@@ -136,10 +136,11 @@ QRegion CListCtrl::visualRegionForSelection(const QItemSelection& selection) con
 }
 
 // A change of one cell repaints the cell; a change of several rows repaints them across the
-// viewport (the table view would place them by the row header).
+// viewport (the table view would place them by the row header). Screen readers hear of it.
 void CListCtrl::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                             const QList<int>& roles) {
     QTableView::dataChanged(topLeft, bottomRight, roles);
+    AnnounceChangedCells(topLeft, bottomRight);
     if (topLeft != bottomRight && topLeft.isValid() && bottomRight.isValid() && isVisible()) {
         const int top = rowViewportPosition(std::min(topLeft.row(), bottomRight.row()));
         const int bottom = rowViewportPosition(std::max(topLeft.row(), bottomRight.row()));

@@ -168,8 +168,12 @@ TEST_F(WindowAccessTest, WindowTreeNamesTheListTheBarsAndTheMenuItems) {
         for (int i = 0; i < menu->childCount(); ++i) {
             QAccessibleInterface* item = menu->child(i);
             // The menus are closed, so every item reports itself invisible: the action tells.
+            // The bar toggles are check boxes, so that they say when they are off.
             const auto* action = item != nullptr ? qobject_cast<QAction*>(item->object()) : nullptr;
-            if (action != nullptr && item->role() == QAccessible::MenuItem && action->isVisible()) {
+            const bool listed = action != nullptr &&
+                                (item->role() == QAccessible::MenuItem ||
+                                 (item->role() == QAccessible::CheckBox && action->isCheckable()));
+            if (listed && action->isVisible()) {
                 names.push_back(NameOf(item));
                 accelerators.push_back(item->text(QAccessible::Accelerator).toStdString());
             }
