@@ -14,6 +14,9 @@ bool IsUtf8(std::string_view text);
 // instead of with replacement characters that would name another file.
 std::string ShownUtf8(std::string_view text);
 
+// Appends the UTF-8 form of a code point (the caller has checked that it is one).
+void AppendUtf8(char32_t c, std::string& out);
+
 // The reason given for a file name that is not UTF-8.
 inline constexpr const char* kNameNotUtf8 =
     "Der Dateiname ist kein gültiges UTF-8. Er lässt sich nicht unverändert verwenden (mit "

@@ -6,30 +6,13 @@
 #include <vector>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/utf8_text.h"
 
 namespace zmr {
 
 namespace {
 
 constexpr std::size_t kChunk = std::size_t{64} << 10;
-
-void AppendUtf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // The length of the UTF-8 sequence that begins with lead, or 0 for a byte that begins none.
 std::size_t SequenceLength(unsigned char lead) {
@@ -212,7 +195,7 @@ struct Decoder {
             } else if (c == '\r') {
                 ++line;
             }
-            AppendUtf8(c, out);
+            platform::AppendUtf8(c, out);
         }
         std::memmove(in.data(), in.data() + i, inHave - i);
         inHave -= i;

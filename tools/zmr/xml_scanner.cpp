@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/core/utf8_text.h"
+
 namespace zmr {
 
 namespace {
@@ -124,24 +126,6 @@ std::size_t FindSpecial(std::string_view text, std::size_t from) {
     return std::string_view::npos;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 // A character XML 1.0 allows.
 bool IsXmlChar(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
@@ -183,7 +167,7 @@ bool Reference(std::string_view entity, std::string& out) {
         if (!IsXmlChar(c)) {
             return false;
         }
-        AppendUtf8(out, c);
+        platform::AppendUtf8(c, out);
     } else {
         return false;
     }
