@@ -27,6 +27,10 @@ constexpr std::size_t kShownCharacters = 4096;
 
 // The text's first kShownCharacters characters (whole UTF-8 sequences), or all of it.
 std::string_view ShownPart(std::string_view text) {
+    // Every character takes a byte at least: a short text, any cell's usual, is not walked.
+    if (text.size() <= kShownCharacters) {
+        return text;
+    }
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 &&
