@@ -143,15 +143,24 @@ std::string PartPath(const QString& target) {
     return "xl/" + target.toStdString();
 }
 
+// A small part whole (the workbook and its relations), or nothing when it cannot be read.
+std::optional<std::string> WholePart(const ZipArchive& zip, const char* name) {
+    ZipPartReader part;
+    std::string bytes;
+    if (part.Open(zip, name) != ZipPartReader::Opened::Ok || !part.ReadAll(bytes)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 std::optional<Parts> FindParts(const ZipArchive& zip) {
     QString sheetId;
     {
-        ZipPartReader part;
-        std::string bytes;
-        if (part.Open(zip, "xl/workbook.xml") != ZipPartReader::Opened::Ok ||
-            !part.ReadAll(bytes)) {
+        const std::optional<std::string> workbook = WholePart(zip, "xl/workbook.xml");
+        if (!workbook) {
             return std::nullopt;
         }
+        const std::string& bytes = *workbook;
         QXmlStreamReader xml(
             QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
         while (!xml.atEnd()) {
@@ -171,12 +180,11 @@ std::optional<Parts> FindParts(const ZipArchive& zip) {
         return std::nullopt;
     }
     Parts parts;
-    ZipPartReader part;
-    std::string bytes;
-    if (part.Open(zip, "xl/_rels/workbook.xml.rels") != ZipPartReader::Opened::Ok ||
-        !part.ReadAll(bytes)) {
+    const std::optional<std::string> relations = WholePart(zip, "xl/_rels/workbook.xml.rels");
+    if (!relations) {
         return std::nullopt;
     }
+    const std::string& bytes = *relations;
     QXmlStreamReader xml(
         QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
     while (!xml.atEnd()) {
