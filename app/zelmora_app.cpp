@@ -12,6 +12,18 @@
 #include "platform/core/command_ids.h"
 #include "ui/zelmora_view.h"
 
+namespace {
+
+// The window's document shows the first budget refusal of a load as the table issues it and
+// counts the rest in one box, instead of one modal box per refused record.
+std::unique_ptr<CZelmoraDoc> WindowDocument() {
+    auto doc = std::make_unique<CZelmoraDoc>();
+    doc->SetRefusalMessages(CZelmoraDoc::RefusalMessages::FirstAndSummary);
+    return doc;
+}
+
+}  // namespace
+
 CZelmoraApp::CZelmoraApp() : CWinApp(app::Resources()) {}
 
 CZelmoraApp::~CZelmoraApp() = default;
@@ -22,15 +34,8 @@ bool CZelmoraApp::InitInstance() {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(app::kDesktopFileId));
     SetRegistryKey("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);
-    // The window's document shows the first budget refusal of a load as the table issues it and
-    // counts the rest in one box, instead of one modal box per refused record.
     AddDocTemplate(std::make_unique<platform::CSingleDocTemplate>(
-        IDR_MAINFRAME,
-        [] {
-            auto doc = std::make_unique<CZelmoraDoc>();
-            doc->SetRefusalMessages(CZelmoraDoc::RefusalMessages::FirstAndSummary);
-            return doc;
-        },
+        IDR_MAINFRAME, [] { return WindowDocument(); },
         [] { return std::make_unique<CMainFrame>(); },
         [] { return std::make_unique<CZelmoraView>(); }));
     platform::CCommandLineInfo cmdInfo;
@@ -41,6 +46,10 @@ bool CZelmoraApp::InitInstance() {
     GetMainWnd()->show();
     GetMainWnd()->update();
     return true;
+}
+
+std::unique_ptr<platform::CDocument> CZelmoraApp::NewDocumentToPreload() {
+    return WindowDocument();
 }
 
 bool CZelmoraApp::OnCmdMsg(unsigned id) {

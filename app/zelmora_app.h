@@ -9,6 +9,7 @@ class CZelmoraApp : public platform::CWinApp {
     ~CZelmoraApp() override;
 
     bool InitInstance() override;
+    std::unique_ptr<platform::CDocument> NewDocumentToPreload() override;
     bool OnCmdMsg(unsigned id) override;
 
     void OnAppAbout();

@@ -42,6 +42,23 @@ void CZelmoraDoc::Serialize(platform::CArchive& ar) {
     }
 }
 
+bool CZelmoraDoc::AdoptRead(platform::CDocument& read) {
+    auto* other = dynamic_cast<CZelmoraDoc*>(&read);
+    // Then this table is as the read's own was before it read: what a read here would have
+    // started from.
+    if (other == nullptr || other->refusalMessages != refusalMessages ||
+        m_orderTable.LastIndex() != -1 || m_orderTable.Changes() != 0) {
+        return false;
+    }
+    m_orderTable.Swap(other->m_orderTable);
+    loadRefusals.swap(other->loadRefusals);
+    droppedRecords.swap(other->droppedRecords);
+    std::swap(droppedRecordCount, other->droppedRecordCount);
+    readOrder.swap(other->readOrder);
+    confirmedPlan.reset();
+    return true;
+}
+
 bool CZelmoraDoc::ConfirmSave(const std::string& path) {
     (void)path;
     confirmedPlan =

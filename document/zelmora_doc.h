@@ -23,6 +23,8 @@ class CZelmoraDoc : public platform::CDocument {
 
     bool OnNewDocument() override;
     void Serialize(platform::CArchive& ar) override;
+    // Only into a document whose table never held an order, told of refusals the same way.
+    bool AdoptRead(platform::CDocument& read) override;
     // Asks before a save whose orders the next open could not take back whole.
     bool ConfirmSave(const std::string& path) override;
 

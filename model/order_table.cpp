@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "platform/core/large_blocks.h"
 #include "platform/core/services.h"
@@ -283,4 +284,14 @@ std::int32_t COrderTable::LowestFreeId() const {
     }
     freeFrom = id;
     return id;
+}
+
+void COrderTable::Swap(COrderTable& other) noexcept {
+    std::swap(budget, other.budget);
+    pages.swap(other.pages);
+    std::swap(slotCount, other.slotCount);
+    std::swap(orderCount, other.orderCount);
+    std::swap(changes, other.changes);
+    std::swap(freeFrom, other.freeFrom);
+    std::swap(texts, other.texts);
 }

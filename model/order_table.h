@@ -30,6 +30,9 @@ class COrderTable {
     COrderTable(const COrderTable&) = delete;
     COrderTable& operator=(const COrderTable&) = delete;
 
+    // Exchanges every order, the budget and the slots with other's.
+    void Swap(COrderTable& other) noexcept;
+
     // Number of slots minus one; -1 without slots. Never decreases while the table lives.
     std::int32_t LastIndex() const { return slotCount - 1; }
     bool IsFree(std::int32_t id) const;

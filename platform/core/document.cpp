@@ -7,6 +7,7 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/command_ids.h"
+#include "platform/core/document_preload.h"
 #include "platform/core/file_reasons.h"
 #include "platform/core/file_replace.h"
 #include "platform/core/path_rules.h"
@@ -116,7 +117,8 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     // Stays set when the read fails, so a partly read document is never taken as saved.
     SetModifiedFlag(true);
     std::string reason;
-    if (!ReadFrom(file, reason)) {
+    // The program may have read this file already while its window was being built.
+    if (!ScopedDocumentPreload::AdoptInto(path, opened, *this) && !ReadFrom(file, reason)) {
         // A damaged file beside a backup of an interrupted save: where the old content is.
         Report(failure + "\n" + reason + (leftovers.empty() ? "" : "\n" + leftovers));
         return false;

@@ -49,6 +49,12 @@ class CDocument : public CCmdTarget {
     }
     virtual void DeleteContents() {}
     virtual void Serialize(CArchive& ar) = 0;
+    // Takes over what read, a document of the same kind, read from a file, as if this one had
+    // read it; only right after DeleteContents. False where it cannot: the file is read again.
+    virtual bool AdoptRead(CDocument& read) {
+        (void)read;
+        return false;
+    }
 
     // Reading and writing against any device, for the commands above and for tests with
     // failing devices. False with a German reason on failure; nothing is reported.

@@ -7,7 +7,9 @@ namespace platform {
 
 namespace {
 
-IServices* installed = nullptr;
+// Per thread: a thread that reads a file on its own installs what hears its messages without
+// touching what the window uses.
+thread_local IServices* installed = nullptr;
 
 IServices& Fallback() {
     static StderrServices services;

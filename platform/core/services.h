@@ -88,11 +88,12 @@ class IServices {
 // The answer a message box gives when nobody is there to press a button: its default button.
 int DefaultAnswer(MessageButtons buttons);
 
-// The services in use. Without an installed implementation, messages go to standard error
-// and every question gets its default answer.
+// The services in use on this thread. Without an installed implementation, messages go to standard
+// error and every question gets its default answer.
 IServices& Services();
 
-// Installs services for the lifetime of the guard and restores the previous ones afterwards.
+// Installs services for the lifetime of the guard and restores the previous ones afterwards,
+// for the calling thread only (another thread keeps its own, or the fallback).
 class ScopedServices {
   public:
     explicit ScopedServices(IServices& services);

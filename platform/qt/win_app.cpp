@@ -8,11 +8,14 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/command_ids.h"
 #include "platform/core/document.h"
+#include "platform/core/document_preload.h"
 #include "platform/core/qt_text.h"
 #include "platform/core/services.h"
+#include "platform/core/utf8_text.h"
 #include "platform/qt/accessible_style.h"
 #include "platform/qt/frame_wnd.h"
 #include "platform/qt/main_window.h"
@@ -260,6 +263,15 @@ int AfxWinMain(int argc, char** argv) {
     if (app == nullptr) {
         return 1;
     }
+#ifndef _WIN32
+    // Started with one file, as a file manager or a desktop entry starts it: that file is read
+    // while Qt starts and the window is built; its open then takes what was read. Only here,
+    // where the argument Qt leaves is the same bytes (on Windows the name comes from Qt).
+    std::optional<ScopedDocumentPreload> preload;
+    if (argc == 2 && argv[1][0] != '-' && argv[1][0] != '\0' && IsUtf8(argv[1])) {
+        preload.emplace(app->NewDocumentToPreload(), argv[1]);
+    }
+#endif
     // Only for the start of Qt: a program started from this one makes its own choice.
     const QByteArray platform = PreferredPlatform(CurrentWindowSystemFacts(argc, argv));
     if (!platform.isEmpty()) {

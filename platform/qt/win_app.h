@@ -41,6 +41,9 @@ class CWinApp : public CCmdTarget {
     virtual bool InitInstance();
     // Writes the recent-file list back; returns the program's exit code.
     virtual int ExitInstance();
+    // A document as the template makes it, for reading the file the program was started with
+    // while Qt and the window start (before InitInstance, without Qt); none reads nothing ahead.
+    virtual std::unique_ptr<CDocument> NewDocumentToPreload() { return nullptr; }
 
     // Settings go to organisation `key`, application AppTitle().
     void SetRegistryKey(const std::string& key);
@@ -101,7 +104,8 @@ class CWinApp : public CCmdTarget {
 CWinApp* AfxGetApp();
 
 // The program's main: Qt application, German translations, message boxes and file dialogs on
-// Qt, then InitInstance, the event loop and ExitInstance. Non-zero when start-up failed.
+// Qt, then InitInstance, the event loop and ExitInstance. Non-zero when start-up failed. A
+// program started with one file reads it meanwhile (NewDocumentToPreload).
 int AfxWinMain(int argc, char** argv);
 
 }  // namespace platform
