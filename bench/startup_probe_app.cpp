@@ -18,6 +18,7 @@
 #include "app/zelmora_app.h"
 #include "bench/first_paint.h"
 #include "bench/quiet_warnings.h"
+#include "platform/core/large_blocks.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ ProbeApp theApp;
 
 int main(int argc, char** argv) {
     bench::QuietSizeHintWarnings();
+    // As the program's own start: freed blocks go back on a thread of their own.
+    platform::GiveBackLargeBlocksLater();
     const int code = platform::AfxWinMain(argc, argv);
     if (closeStart) {
         const std::chrono::duration<double> closing =

@@ -53,7 +53,7 @@ struct Figures {
     // Fresh processes: read + decode + store (the open's floor), open, dropping the opened
     // document; open + synced save (resave), and its floor: read + decode, then the file
     // copied with fdatasync; the copy alone.
-    Range freshFloor, freshOpen, freshClose, freshResave, resaveFloor, freshCopy;
+    Range freshFloor, freshOpen, freshClose, freshResave, resaveFloor, freshCopy, freshDecode;
     // zmr show, as a table and as JSON, whole processes writing to /dev/null.
     Range show, showJson;
     // The window started with the file, to its first rows on the screen (whole process), and
@@ -420,9 +420,10 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
                                                 {self, "--open-child", zmr},
                                                 {self, "--resave-child", zmr, saved},
                                                 {self, "--resave-floor-child", zmr, plain},
-                                                {self, "--copy-sync-child", zmr, plain}},
+                                                {self, "--copy-sync-child", zmr, plain},
+                                                {self, "--floor-child", zmr}},
                                                freshRuns, {}, Timed::Itself, &drops);
-    if (fresh.size() != 5) {
+    if (fresh.size() != 6) {
         return Fail("a fresh-process run failed");
     }
     f.freshFloor = fresh[0];
@@ -431,6 +432,7 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
     f.freshResave = fresh[2];
     f.resaveFloor = fresh[3];
     f.freshCopy = fresh[4];
+    f.freshDecode = fresh[5];
     if (!bench::MeasureSpreadsheets(zmr, dir.toStdString(), freshRuns,
                                     static_cast<std::size_t>(orders) <= zmr::kMaxXlsxOrders,
                                     f.sheet)) {
@@ -590,13 +592,13 @@ void Print(const Figures& f) {
     Line("fresh: read+decode+store", f.freshFloor, n, "(floor, fresh process)");
     Line("fresh: open", f.freshOpen, n, Ratio("read+decode+store", f.freshOpen, f.freshFloor));
     Line("fresh: drop document", f.freshClose, n, Ratio("open", f.freshClose, f.freshOpen));
+    Line("fresh: read+decode", f.freshDecode, n, "(floor, fresh process, nothing stored)");
     Line("fresh: copy+fdatasync", f.freshCopy, n, "(fresh process)");
     Line("fresh: read+decode+copy", f.resaveFloor, n, "(floor: read, decode, copy, fdatasync)");
     Line("fresh: open+save", f.freshResave, n,
-         Ratio("read+decode+copy", f.freshResave, f.resaveFloor) + "  " +
-             Ratio("copy", f.freshResave, f.freshCopy) + "  " +
-             Ratio("(read+decode+store)+(copy) apart", f.freshResave,
-                   Sum(f.freshFloor, f.freshCopy)));
+         Ratio("(read+decode)+(copy)", f.freshResave, Sum(f.freshDecode, f.freshCopy)) + "  " +
+             Ratio("read+decode+copy in one", f.freshResave, f.resaveFloor) + "  " +
+             Ratio("copy", f.freshResave, f.freshCopy));
     Line("sqlite read (peer)", f.sqlite, n, Ratio("walk", f.sqlite, f.walk));
     Line("write in one go (floor)", f.write, n, "");
     Line("save document", f.save, n, Ratio("write", f.save, f.write));
@@ -763,7 +765,9 @@ void PrintRatios(const Figures& f, const Spread& spread, const Startup& s, const
     line += Figure("fresh-open/floor", Over(f.freshOpen, f.freshFloor), " %s=%.2f");
     line +=
         Figure("window/floor", Over(f.windowWithFile, Sum(f.freshFloor, f.windowQt)), " %s=%.2f");
-    line += Figure("resave/floor", Over(f.freshResave, f.resaveFloor), " %s=%.2f");
+    line +=
+        Figure("resave/floors", Over(f.freshResave, Sum(f.freshDecode, f.freshCopy)), " %s=%.2f");
+    line += Figure("resave/one-floor", Over(f.freshResave, f.resaveFloor), " %s=%.2f");
     line += Figure("show/json", Over(f.show, f.showJson), " %s=%.2f");
     line += Figure("open/sqlite", Over(f.open, f.sqlite), " %s=%.2f");
     line += Figure("save/write", Over(f.save, f.write), " %s=%.2f");

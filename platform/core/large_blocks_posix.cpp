@@ -1,5 +1,6 @@
 #include "platform/core/large_blocks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -98,12 +99,23 @@ class Releaser {
                 if (job.fd >= 0) {
                     ::close(job.fd);
                 } else {
-                    ::munmap(job.block, job.size);
+                    UnmapInPieces(static_cast<char*>(job.block), job.size);
                 }
             }
             lock.lock();
             inFlight.clear();
             changed.notify_all();
+        }
+    }
+
+    // The system holds the process's map of its memory for itself while it unmaps, and every
+    // other thread that touches fresh memory or frees a mapping of its own waits meanwhile: a
+    // block of 64 MB at once kept the window's close (its own freeing) waiting for tens of
+    // milliseconds. A piece at a time, the others get in between.
+    static void UnmapInPieces(char* block, std::size_t size) {
+        constexpr std::size_t kPiece = 2 * 1024 * 1024;
+        for (std::size_t done = 0; done < size; done += kPiece) {
+            ::munmap(block + done, std::min(kPiece, size - done));
         }
     }
 

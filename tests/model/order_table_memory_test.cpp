@@ -12,6 +12,7 @@
 #include "platform/core/services.h"
 
 #ifndef _WIN32
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +133,47 @@ TEST(OrderTableMemory, AChildForkedWhileBlocksAreGivenBackFreesItsOwnAndEnds) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
     }
     platform::WaitForReleasedMemory();
+}
+
+// Pages of [block, block + size) still mapped.
+std::size_t MappedPages(const char* block, std::size_t size) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::size_t mapped = 0;
+    for (std::size_t at = 0; at < size; at += page) {
+        unsigned char resident = 0;
+        // Fails with ENOMEM for a page that is not mapped.
+        if (::mincore(const_cast<char*>(block) + at, page, &resident) == 0) {
+            ++mapped;
+        }
+    }
+    return mapped;
+}
+
+// Given back on the thread, a block goes a piece at a time, and every piece goes: the last,
+// shorter one too, whatever the size.
+TEST(OrderTableMemory, BlocksGivenBackOnTheThreadAreUnmappedWhole) {
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        platform::GiveBackLargeBlocksLater();
+        int failures = 0;
+        for (const std::size_t size : {std::size_t{1} << 20, (std::size_t{2} << 20) + 4096,
+                                       (std::size_t{5} << 20) + 3, std::size_t{64} << 20}) {
+            platform::LargeBlock block = platform::AllocateLargeBlock(size);
+            for (std::size_t at = 0; at < size; at += 4096) {
+                block[at] = 1;
+            }
+            const char* const where = block.get();
+            block.reset();
+            platform::WaitForReleasedMemory();
+            failures += MappedPages(where, size) != 0 ? 1 : 0;
+        }
+        std::_Exit(failures);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "blocks left mapped";
 }
 #endif
 
