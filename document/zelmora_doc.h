@@ -33,6 +33,10 @@ class CZelmoraDoc : public platform::CDocument {
     // already the last entry.
     const std::vector<LoadRefusal>& LoadRefusals() const { return loadRefusals; }
     void SetRefusalMessages(RefusalMessages value) { refusalMessages = value; }
+    // From this many records on a file's records are read on a thread of their own while the
+    // orders are stored (RecordReadAhead); below it one at a time. Loads the same either way.
+    static constexpr std::int32_t kReadAheadFrom = 8192;
+    void SetReadAheadFrom(std::int32_t records) { readAheadFrom = records; }
     // The other records the last load did not keep, in file order: the first kNamedDrops of
     // them, and how many there were in all. Emptied by every reset.
     static constexpr std::size_t kNamedDrops = 1000;
@@ -46,6 +50,8 @@ class CZelmoraDoc : public platform::CDocument {
     void Store(platform::CArchive& ar);
     void Load(platform::CArchive& ar);
     void LoadRecords(platform::CArchive& ar, std::int32_t count);
+    // What the load does with one record read.
+    void KeepRecord(std::int32_t record, const OrderData& data);
     bool AddExternalRecord(std::int32_t record, const OrderData& data);
     void NoteDropped(std::int32_t record, std::int32_t id, DroppedRecord::Why why);
 
@@ -64,4 +70,5 @@ class CZelmoraDoc : public platform::CDocument {
     // replayed whole in that order once, so a save tries it.
     std::vector<std::int32_t> readOrder;
     RefusalMessages refusalMessages = RefusalMessages::Each;
+    std::int32_t readAheadFrom = kReadAheadFrom;
 };

@@ -57,7 +57,9 @@ std::string StemFor(const std::string& base, Leftover kind, std::size_t nameLimi
     if (base.size() <= room) {
         return base + Infix(kind);
     }
-    const std::string digest = "-" + Digest(base);
+    // Appended, not "-" + Digest(base): GCC 12 warns falsely about an overlap in that form.
+    std::string digest = "-";
+    digest += Digest(base);
     return Shortened(base, room > digest.size() ? room - digest.size() : 0) + digest + Infix(kind);
 }
 
