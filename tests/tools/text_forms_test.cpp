@@ -281,6 +281,7 @@ TEST(ZmrText, TableCellsMatchTheGeneralPathAndLineUp) {
         forty + "b",                             // one more: cut
         std::string(38, 'x') + "ää",             // the width in letters, more in bytes
         std::string(38, 'x') + "äöü",            // cut before a two-byte letter
+        std::string(39, 'x') + "äö",             // ASCII up to the cut, then letters
         std::string(37, 'x') + "Tür€",           // a character beyond U+02FF near the cut
         "a\tb\x01c\x7F" + std::string(40, 'd'),  // controls inside the first eight bytes
         "\xC2\xA0Rand\xCB\xBF",                  // U+00A0 and U+02FF stand as they are
@@ -317,6 +318,45 @@ TEST(ZmrText, TableCellsMatchTheGeneralPathAndLineUp) {
         EXPECT_EQ(zmr::DisplayWidth(row.substr(0, row.find("KST"))),
                   zmr::DisplayWidth(heading.substr(0, heading.find("Kostenstelle"))))
             << text;
+    }
+}
+
+// Every column is as wide as its widest cell, wherever in the list that cell stands: after a
+// column has reached the cut, after narrower ones, a negative number among positive ones.
+TEST(ZmrText, TableColumnsTakeTheirWidestCellWhereverItStands) {
+    COrderTable table;
+    table.AddInternal(1, std::string(45, 't'), "K", 5, 3);
+    ASSERT_TRUE(table.AddExternal(2, "kurz", "Kostenstelle Süd", 1, std::string(30, 'f'), 10));
+    ASSERT_TRUE(table.AddExternal(3, "Tür", "K", 2, "Gebäude " + std::string(31, 'g'), 20));
+    table.AddInternal(4, "x", "KST", -2147483647 - 1, -7);
+    table.SetStatus(9, 4);  // a state with no name: its number
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    {
+        zmr::BufferedWriter out(stream);
+        zmr::WriteTable(table, out);
+        ASSERT_TRUE(out.Flush());
+    }
+    std::rewind(stream);
+    std::string shown;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stream)) > 0;) {
+        shown.append(chunk, n);
+    }
+    std::fclose(stream);
+    // The last column (the state) starts at the same place in the heading and every row.
+    std::vector<std::size_t> starts;
+    std::size_t at = 0;
+    for (int line = 0; line < 5; ++line) {
+        const std::size_t end = shown.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string text = shown.substr(at, end - at);
+        const std::size_t last = text.find_last_of(' ') + 1;
+        starts.push_back(zmr::DisplayWidth(text.substr(0, last)));
+        at = end + 1;
+    }
+    for (const std::size_t start : starts) {
+        EXPECT_EQ(start, starts[0]) << shown;
     }
 }
 

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/order_status.h"
 #include "platform/core/number_text.h"
+#include "platform/core/text_words.h"
 #include "tools/zmr/csv_text.h"
 #include "tools/zmr/terminal_text.h"
 #include "tools/zmr/text_forms.h"
@@ -36,45 +39,55 @@ struct PlainText {
     std::size_t cutAt = 0;  // the bytes of the first kMaxColumnWidth - 1 columns, when wider
 };
 
-// Eight bytes that are all printable ASCII (0x20..0x7E).
-bool AllPrintableAscii(std::uint64_t w) {
+// Of eight bytes, the high bit of each that is not printable ASCII (0x20..0x7E); exact up to the
+// first such byte (a borrow may mark bytes above it too).
+std::uint64_t NotPrintableAscii(std::uint64_t w) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
     const std::uint64_t belowSpace = (w - kOnes * 0x20) & ~w;
     const std::uint64_t del = w ^ (kOnes * 0x7F);
     const std::uint64_t isDel = (del - kOnes) & ~del;
-    return ((w | belowSpace | isDel) & kHigh) == 0;
+    return (w | belowSpace | isDel) & kHigh;
 }
 
 PlainText ScanPlain(std::string_view text) {
     PlainText result;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
+    constexpr std::size_t kCut = kMaxColumnWidth - 1;
     std::size_t width = 0;
     std::size_t i = 0;
     while (i < size) {
-        if (width + 8 < kMaxColumnWidth && size - i >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (AllPrintableAscii(word)) {
-                i += 8;
-                width += 8;
-                continue;
-            }
+        // The printable ASCII from here on, a word at a time (the tail of the text too): one
+        // column per byte, up to the first byte that is not.
+        const std::size_t left = size - i;
+        const std::uint64_t stops = NotPrintableAscii(platform::LoadUpTo8(p + i, left, p));
+        const std::size_t ascii = stops == 0
+                                      ? std::min<std::size_t>(left, 8)
+                                      : static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+        if (width < kCut && width + ascii >= kCut) {
+            result.cutAt = i + (kCut - width);
         }
-        if (width == kMaxColumnWidth - 1) {
-            result.cutAt = i;
+        i += ascii;
+        width += ascii;
+        if (i == size) {
+            break;
         }
+        if (stops == 0) {
+            continue;
+        }
+        // The Latin letters of two bytes, one column each; anything else goes the long way.
         const unsigned char lead = p[i];
-        if (lead >= 0x20 && lead < 0x7F) {
-            ++i;
-        } else if (i + 1 < size && (p[i + 1] & 0xC0) == 0x80 &&
-                   ((lead == 0xC2 && p[i + 1] >= 0xA0) || (lead >= 0xC3 && lead <= 0xCB))) {
+        if (i + 1 < size && (p[i + 1] & 0xC0) == 0x80 &&
+            ((lead == 0xC2 && p[i + 1] >= 0xA0) || (lead >= 0xC3 && lead <= 0xCB))) {
             i += 2;
+            ++width;
+            if (width == kCut) {
+                result.cutAt = i;
+            }
         } else {
             return result;
         }
-        ++width;
     }
     result.plain = true;
     result.width = width;
@@ -197,6 +210,27 @@ class RowCells {
             Number(7, data.status);
         }
     }
+    // Widens widths to this order's cells, with nothing written: a number counts its digits, and
+    // a text column that is already as wide as any cell may be is not looked at again (most
+    // titles reach the cut within the first rows).
+    void Widen(const OrderView& data, std::array<std::size_t, kColumns>& widths) {
+        const auto widen = [&widths](std::size_t c, std::size_t w) {
+            widths[c] = std::max(widths[c], w);
+        };
+        widen(0, DigitsOf(data.id));
+        const std::array<std::pair<std::size_t, std::string_view>, 3> texts = {
+            {{1, data.title}, {2, data.costCentre}, {6, data.company}}};
+        for (const auto& [c, value] : texts) {
+            if (widths[c] < kMaxColumnWidth) {
+                Text(c, value);
+                widen(c, width[c]);
+            }
+        }
+        widen(3, DigitsOf(data.effort));
+        widen(4, DigitsOf(data.employeeId));
+        widen(5, DigitsOf(data.cost));
+        widen(7, IsValidStatus(data.status) ? StatusWidth(data.status) : DigitsOf(data.status));
+    }
     void FillHeadings() {
         for (std::size_t c = 0; c < kColumns; ++c) {
             Shown(c, kHeadings[c]);
@@ -206,6 +240,21 @@ class RowCells {
     std::array<std::size_t, kColumns> width{};
 
   private:
+    // The characters std::to_chars writes for value.
+    static std::size_t DigitsOf(std::int32_t value) {
+        std::size_t digits = value < 0 ? 2 : 1;
+        for (std::uint32_t rest = value < 0 ? 0U - static_cast<std::uint32_t>(value)
+                                            : static_cast<std::uint32_t>(value);
+             rest >= 10; rest /= 10) {
+            ++digits;
+        }
+        return digits;
+    }
+    static std::size_t StatusWidth(std::int32_t status) {
+        const std::string_view name = StatusName(status);
+        const PlainText scan = ScanPlain(name);
+        return scan.plain ? scan.width : DisplayWidth(name);
+    }
     void Number(std::size_t c, std::int32_t value) {
         char* const start = digits[c].data();
         const auto end = std::to_chars(start, start + digits[c].size(), value).ptr;
@@ -274,10 +323,7 @@ void WriteTable(const COrderTable& table, BufferedWriter& out) {
     std::size_t count = 0;
     // Views into the table: the texts are not copied, in either pass.
     table.ForEachOrderViewAscending([&](const OrderView& data) {
-        cells.Fill(data);
-        for (std::size_t c = 0; c < kColumns; ++c) {
-            widths[c] = std::max(widths[c], cells.width[c]);
-        }
+        cells.Widen(data, widths);
         ++count;
     });
     cells.FillHeadings();
