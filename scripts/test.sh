@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build with g++, then the same tests built
 # with clang++ under the address and undefined-behaviour sanitizers (so both compilers see the
-# code), then a bounded fuzzing run of the file reader. Every build treats a warning as an
+# code), the threaded reading and writing under the thread sanitizer, then a bounded fuzzing run
+# of the file reader. Every build treats a warning as an
 # error. Run from anywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +22,16 @@ cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
     ctest --output-on-failure -j "$jobs" --timeout 600 --output-junit ctest-results.xml)
+
+# The code that reads and writes documents on threads of its own (the open's read-ahead, the
+# window's early read, the save's writer), built with clang's thread sanitizer: a data race
+# fails the run even where the result happened to come out right.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS="-fsanitize=thread -g" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+    -DZELMORA_WERROR=ON
+cmake --build build-tsan -j "$jobs" --target document_tests platform_core_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/document_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/platform_core_tests
 
 scripts/fuzz.sh 120
 
