@@ -1,6 +1,7 @@
 #include "platform/core/document_preload.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <utility>
 
@@ -30,6 +31,9 @@ ScopedDocumentPreload::ScopedDocumentPreload(std::unique_ptr<CDocument> read, st
         return;
     }
     current = this;
+    // Qt takes the first thread that touches its objects for the program's main thread, and the
+    // read makes a file object: before it starts, this thread has touched Qt.
+    QThread::currentThread();
     thread = std::thread([this] { Read(); });
 }
 
