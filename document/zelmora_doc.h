@@ -35,7 +35,9 @@ class CZelmoraDoc : public platform::CDocument {
     void SetRefusalMessages(RefusalMessages value) { refusalMessages = value; }
     // From this many records on a file's records are read on a thread of their own while the
     // orders are stored (RecordReadAhead); below it one at a time. Loads the same either way.
-    static constexpr std::int32_t kReadAheadFrom = 8192;
+    // Measured on two cores: the thread's start costs more than it saves below about a hundred
+    // thousand records (30 000: 9.4 against 7.0 ms), and saves a quarter from a million on.
+    static constexpr std::int32_t kReadAheadFrom = 131072;
     void SetReadAheadFrom(std::int32_t records) { readAheadFrom = records; }
     // The other records the last load did not keep, in file order: the first kNamedDrops of
     // them, and how many there were in all. Emptied by every reset.
