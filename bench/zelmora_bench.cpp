@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,11 +50,9 @@ struct Figures {
     Range addOne;
     // Save and the plain write on a file system without sync cost.
     Range saveShm, writeShm;
-    // The open with the records read one at a time, in the warm process.
-    Range openOneByOne;
     // Fresh processes: read + decode + store (the open's floor), open, dropping the opened
-    // document; open + synced save (resave), and its floors: read + decode, then the file
-    // copied with fdatasync, in one process; read + decode alone; the copy alone.
+    // document; open + synced save (resave), and its floor: read + decode, then the file
+    // copied with fdatasync; the copy alone.
     Range freshFloor, freshOpen, freshClose, freshResave, resaveFloor, freshCopy, freshDecode;
     // zmr show, as a table and as JSON, whole processes writing to /dev/null.
     Range show, showJson;
@@ -375,19 +372,6 @@ bool RunSize(std::int32_t orders, const Options& options, const QString& dir, Fi
             doc.reset();
             platform::WaitForReleasedMemory();
         });
-    // The same with the records read one at a time, without the read-ahead's thread.
-    f.openOneByOne = bench::Runs(
-        reps,
-        [&] {
-            doc = std::make_unique<CZelmoraDoc>();
-            doc->SetReadAheadFrom(std::numeric_limits<std::int32_t>::max());
-        },
-        [&] { opened = opened && doc->OnOpenDocument(zmr); },
-        [&] {
-            opened = opened && bench::TableChecksum(doc->m_orderTable) == checksum;
-            doc.reset();
-            platform::WaitForReleasedMemory();
-        });
     if (!opened || !recorder.messages.empty()) {
         return Fail("open did not give back the orders written");
     }
@@ -605,8 +589,6 @@ void Print(const Figures& f) {
     Line("walk records (floor)", f.walk, n, Ratio("read", f.walk, f.read));
     Line("open document", f.open, n,
          Ratio("walk", f.open, f.walk) + "  " + Ratio("sqlite", f.open, f.sqlite));
-    Line("open, one record at a time", f.openOneByOne, n,
-         Ratio("open", f.openOneByOne, f.open) + "  (no read-ahead thread)");
     Line("fresh: read+decode+store", f.freshFloor, n, "(floor, fresh process)");
     Line("fresh: open", f.freshOpen, n, Ratio("read+decode+store", f.freshOpen, f.freshFloor));
     Line("fresh: drop document", f.freshClose, n, Ratio("open", f.freshClose, f.freshOpen));

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "document/record_kind.h"
-#include "document/record_read_ahead.h"
 #include "document/refusal_messages.h"
 #include "document/writing_order.h"
 #include "platform/core/archive.h"
@@ -174,51 +173,45 @@ void CZelmoraDoc::Load(platform::CArchive& ar) {
 void CZelmoraDoc::LoadRecords(platform::CArchive& ar, std::int32_t count) {
     // The count only bounds the loop; nothing is reserved from it, since a damaged file may
     // claim two billion records in a few bytes.
-    if (count >= readAheadFrom) {
-        RecordReadAhead reader(ar, count);
-        std::int32_t record = 0;
-        while (const OrderData* data = reader.Next()) {
-            KeepRecord(++record, *data);
-        }
-        return;
-    }
     // One record for all of them: every field is read anew, and its texts keep their storage.
     OrderData data;
     for (std::int32_t record = 0; record < count;) {
         ++record;  // counted up before use, so even a count of INT_MAX never overflows it
-        ReadRecord(ar, record, data);
-        KeepRecord(record, data);
-    }
-}
-
-void CZelmoraDoc::KeepRecord(std::int32_t record, const OrderData& data) {
-    if (!COrderTable::IsStorableId(data.id)) {
-        throw platform::CArchiveException(platform::CArchiveException::badIndex,
-                                          "Ungültige Auftrags-ID " +
-                                              platform::DecimalText(data.id) + " in Datensatz " +
-                                              platform::DecimalText(record) + ".");
-    }
-    // An order that does not add to the count took an earlier record's place.
-    const std::int32_t orders = m_orderTable.OrderCount();
-    switch (KindOfRecord(data)) {
-        case RecordKind::Internal:
-            m_orderTable.AddInternal(data.id, data.title, data.costCentre, data.effort,
-                                     data.employeeId);
-            m_orderTable.SetStatus(data.status, data.id);
-            break;
-        case RecordKind::External:
-            if (!AddExternalRecord(record, data)) {
-                return;
-            }
-            m_orderTable.SetStatus(data.status, data.id);
-            break;
-        case RecordKind::Neither:
-            // Skipped without a message, but noted for whoever rewrites the file.
-            NoteDropped(record, data.id, DroppedRecord::Why::NeitherKind);
-            return;
-    }
-    if (m_orderTable.OrderCount() == orders) {
-        NoteDropped(record, data.id, DroppedRecord::Why::Replaced);
+        try {
+            ar >> data.id >> data.title >> data.costCentre >> data.effort >> data.employeeId >>
+                data.cost >> data.company >> data.status;
+        } catch (platform::CArchiveException& e) {
+            e.SetContext("Datensatz " + platform::DecimalText(record));
+            throw;
+        }
+        if (!COrderTable::IsStorableId(data.id)) {
+            throw platform::CArchiveException(
+                platform::CArchiveException::badIndex,
+                "Ungültige Auftrags-ID " + platform::DecimalText(data.id) + " in Datensatz " +
+                    platform::DecimalText(record) + ".");
+        }
+        // An order that does not add to the count took an earlier record's place.
+        const std::int32_t orders = m_orderTable.OrderCount();
+        switch (KindOfRecord(data)) {
+            case RecordKind::Internal:
+                m_orderTable.AddInternal(data.id, data.title, data.costCentre, data.effort,
+                                         data.employeeId);
+                m_orderTable.SetStatus(data.status, data.id);
+                break;
+            case RecordKind::External:
+                if (!AddExternalRecord(record, data)) {
+                    continue;
+                }
+                m_orderTable.SetStatus(data.status, data.id);
+                break;
+            case RecordKind::Neither:
+                // Skipped without a message, but noted for whoever rewrites the file.
+                NoteDropped(record, data.id, DroppedRecord::Why::NeitherKind);
+                continue;
+        }
+        if (m_orderTable.OrderCount() == orders) {
+            NoteDropped(record, data.id, DroppedRecord::Why::Replaced);
+        }
     }
 }
 

@@ -33,12 +33,6 @@ class CZelmoraDoc : public platform::CDocument {
     // already the last entry.
     const std::vector<LoadRefusal>& LoadRefusals() const { return loadRefusals; }
     void SetRefusalMessages(RefusalMessages value) { refusalMessages = value; }
-    // From this many records on a file's records are read on a thread of their own while the
-    // orders are stored (RecordReadAhead); below it one at a time. Loads the same either way.
-    // Measured on two cores: the thread's start costs more than it saves below about a hundred
-    // thousand records (30 000: 9.4 against 7.0 ms), and saves a quarter from a million on.
-    static constexpr std::int32_t kReadAheadFrom = 131072;
-    void SetReadAheadFrom(std::int32_t records) { readAheadFrom = records; }
     // The other records the last load did not keep, in file order: the first kNamedDrops of
     // them, and how many there were in all. Emptied by every reset.
     static constexpr std::size_t kNamedDrops = 1000;
@@ -52,8 +46,6 @@ class CZelmoraDoc : public platform::CDocument {
     void Store(platform::CArchive& ar);
     void Load(platform::CArchive& ar);
     void LoadRecords(platform::CArchive& ar, std::int32_t count);
-    // What the load does with one record read.
-    void KeepRecord(std::int32_t record, const OrderData& data);
     bool AddExternalRecord(std::int32_t record, const OrderData& data);
     void NoteDropped(std::int32_t record, std::int32_t id, DroppedRecord::Why why);
 
@@ -72,5 +64,4 @@ class CZelmoraDoc : public platform::CDocument {
     // replayed whole in that order once, so a save tries it.
     std::vector<std::int32_t> readOrder;
     RefusalMessages refusalMessages = RefusalMessages::Each;
-    std::int32_t readAheadFrom = kReadAheadFrom;
 };

@@ -23,9 +23,9 @@ cmake --build build-asan -j "$jobs"
     LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
     ctest --output-on-failure -j "$jobs" --timeout 600 --output-junit ctest-results.xml)
 
-# The code that reads and writes documents on threads of its own (the open's read-ahead, the
-# window's early read, the save's writer), built with clang's thread sanitizer: a data race
-# fails the run even where the result happened to come out right.
+# The code that reads and writes documents on threads of its own (the window's early read, the
+# save's writer), built with clang's thread sanitizer: a data race fails the run even where the
+# result happened to come out right.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -g" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
     -DZELMORA_WERROR=ON
