@@ -15,12 +15,9 @@ set -euo pipefail
 
 bin=$(realpath "${1:-build/bin}")
 lock_keys_test=${2:-}
-for tool in Xvfb xdotool weston weston-debug; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || true)
-[ -e "$plugins/platforms/libqwayland-generic.so" ] ||
-    { echo "skipped: Qt's Wayland plugin (qt6-wayland) is not installed"; exit 77; }
+# shellcheck source=../support/nested_weston.sh
+. "$(dirname "$0")/../support/nested_weston.sh"
+require_nested_weston weston-debug
 
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -56,14 +53,9 @@ locking=false
 INI
 output_width=1000
 socket=zelmora-wayland
-weston --backend=x11-backend.so --socket="$socket" --width=$output_width --height=700 \
-    --config="$work/weston.ini" --debug >"$work/weston.log" 2>&1 &
-compositor=$!
-for _ in $(seq 100); do
-    [ -S "$work/$socket" ] && break
-    sleep 0.1
-done
-[ -S "$work/$socket" ] || { cat "$work/weston.log" >&2; fail "weston did not start"; }
+start_nested_weston "$work" "$socket" --width=$output_width --height=700 \
+    --config="$work/weston.ini" --debug ||
+    { cat "$work/weston.log" >&2; fail "weston did not start"; }
 export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
 # Under the sanitizers: Mesa's driver, which Qt's Wayland plugin loads for its title bars, is
 # unloaded before the leak report, and its leaks are told by their callers (and suppressed)

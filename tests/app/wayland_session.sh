@@ -9,12 +9,9 @@
 set -euo pipefail
 
 bin=$(realpath "${1:-build/bin}")
-for tool in Xvfb xdotool weston; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || true)
-[ -e "$plugins/platforms/libqwayland-generic.so" ] ||
-    { echo "skipped: Qt's Wayland plugin (qt6-wayland) is not installed"; exit 77; }
+# shellcheck source=../support/nested_weston.sh
+. "$(dirname "$0")/../support/nested_weston.sh"
+require_nested_weston
 
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -38,14 +35,8 @@ fail() {
 export XDG_RUNTIME_DIR=$work HOME=$work/home XDG_CONFIG_HOME=$work/config LANG=C.UTF-8
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 socket=zelmora-wayland
-weston --backend=x11-backend.so --socket="$socket" --width=1000 --height=700 \
-    >"$work/weston.log" 2>&1 &
-compositor=$!
-for _ in $(seq 100); do
-    [ -S "$work/$socket" ] && break
-    sleep 0.1
-done
-[ -S "$work/$socket" ] || { cat "$work/weston.log" >&2; fail "weston did not start"; }
+start_nested_weston "$work" "$socket" --width=1000 --height=700 ||
+    { cat "$work/weston.log" >&2; fail "weston did not start"; }
 export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland
 unset QT_QPA_PLATFORM
 

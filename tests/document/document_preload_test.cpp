@@ -206,6 +206,23 @@ TEST(Services, EachThreadHasItsOwn) {
 }
 
 #ifndef _WIN32
+// The name given leads elsewhere by the time the window opens it (another user re-points a link
+// in a shared folder): what the early read found at the old place is never taken.
+TEST_F(DocumentPreload, ANameThatLeadsElsewhereByTheOpenIsReadThere) {
+    WriteAll(Path("erste.zmr"), File({{1, "Erste", "K", 1, 1}}));
+    WriteAll(Path("zweite.zmr"), File({{1, "Zweite", "K", 1, 1}}));
+    const QString link = Path("a.zmr");
+    ASSERT_TRUE(QFile::link(Path("erste.zmr"), link));
+    ScopedDocumentPreload preload(WindowDocument(), S(link));
+    preload.WaitForRead();
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(Path("zweite.zmr"), link));
+    ASSERT_TRUE(doc.OnOpenDocument(S(link)));
+    EXPECT_FALSE(preload.Adopted());
+    ASSERT_EQ(Orders(doc).size(), 1u);
+    EXPECT_EQ(Orders(doc)[0].title, "Zweite");
+}
+
 // A named pipe would keep a reader waiting for a writer: the preload never waits for one.
 TEST_F(DocumentPreload, ANamedPipeIsNotWaitedFor) {
     const QString path = Path("rohr.zmr");

@@ -270,6 +270,23 @@ TEST(ZmrCommandLine, DoubleDashEndsOptions) {
     EXPECT_EQ(parsed.invocation->files, std::vector<std::string>{"--json"});
 }
 
+// What zmr show writes for the table, through a real stream as on a terminal or into a file.
+void ShowTable(const COrderTable& table, std::string& shown) {
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    {
+        zmr::BufferedWriter out(stream);
+        zmr::WriteTable(table, out);
+        ASSERT_TRUE(out.Flush());
+    }
+    std::rewind(stream);
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stream)) > 0;) {
+        shown.append(chunk, n);
+    }
+    std::fclose(stream);
+}
+
 // The table's cells are what the general path makes of each text (escapes, then the cut), and
 // the next column starts where its heading does, whichever texts take the quick way.
 TEST(ZmrText, TableCellsMatchTheGeneralPathAndLineUp) {
@@ -295,20 +312,8 @@ TEST(ZmrText, TableCellsMatchTheGeneralPathAndLineUp) {
     for (const std::string& text : texts) {
         COrderTable table;
         table.AddInternal(1, text, "KST", 5, 3);
-        std::FILE* stream = std::tmpfile();
-        ASSERT_NE(stream, nullptr);
-        {
-            zmr::BufferedWriter out(stream);
-            zmr::WriteTable(table, out);
-            ASSERT_TRUE(out.Flush());
-        }
-        std::rewind(stream);
         std::string shown;
-        char chunk[4096];
-        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stream)) > 0;) {
-            shown.append(chunk, n);
-        }
-        std::fclose(stream);
+        ASSERT_NO_FATAL_FAILURE(ShowTable(table, shown));
         const std::string heading = shown.substr(0, shown.find('\n'));
         const std::string row = shown.substr(
             heading.size() + 1, shown.find('\n', heading.size() + 1) - heading.size() - 1);
@@ -330,20 +335,8 @@ TEST(ZmrText, TableColumnsTakeTheirWidestCellWhereverItStands) {
     ASSERT_TRUE(table.AddExternal(3, "Tür", "K", 2, "Gebäude " + std::string(31, 'g'), 20));
     table.AddInternal(4, "x", "KST", -2147483647 - 1, -7);
     table.SetStatus(9, 4);  // a state with no name: its number
-    std::FILE* stream = std::tmpfile();
-    ASSERT_NE(stream, nullptr);
-    {
-        zmr::BufferedWriter out(stream);
-        zmr::WriteTable(table, out);
-        ASSERT_TRUE(out.Flush());
-    }
-    std::rewind(stream);
     std::string shown;
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stream)) > 0;) {
-        shown.append(chunk, n);
-    }
-    std::fclose(stream);
+    ASSERT_NO_FATAL_FAILURE(ShowTable(table, shown));
     // The last column (the state) starts at the same place in the heading and every row.
     std::vector<std::size_t> starts;
     std::size_t at = 0;

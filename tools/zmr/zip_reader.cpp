@@ -170,6 +170,19 @@ ZipPartReader::Opened ZipPartReader::Open(const ZipArchive& archive, std::string
     return Opened::Ok;
 }
 
+std::optional<int> ZipPartReader::Inflate() {
+    if (z.avail_in == 0) {
+        const std::size_t take = std::min<std::size_t>(packed.size(), 1 << 20);
+        if (take == 0) {
+            return std::nullopt;
+        }
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+        z.avail_in = static_cast<uInt>(take);
+        packed.remove_prefix(take);
+    }
+    return inflate(&z, Z_NO_FLUSH);
+}
+
 std::ptrdiff_t ZipPartReader::Read(char* out, std::size_t capacity) {
     if (entry == nullptr || broken) {
         return -1;
@@ -185,16 +198,10 @@ std::ptrdiff_t ZipPartReader::Read(char* out, std::size_t capacity) {
         z.next_out = reinterpret_cast<Bytef*>(out);
         z.avail_out = static_cast<uInt>(want);
         while (z.avail_out > 0 && !ended) {
-            if (z.avail_in == 0) {
-                const std::size_t take = std::min<std::size_t>(packed.size(), 1 << 20);
-                if (take == 0) {
-                    break;  // the data ends before the stream does
-                }
-                z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-                z.avail_in = static_cast<uInt>(take);
-                packed.remove_prefix(take);
+            const std::optional<int> result = Inflate();
+            if (!result) {
+                break;  // the data ends before the stream does
             }
-            const int result = inflate(&z, Z_NO_FLUSH);
             if (result == Z_STREAM_END) {
                 ended = true;
             } else if (result != Z_OK) {
@@ -214,16 +221,10 @@ std::ptrdiff_t ZipPartReader::Read(char* out, std::size_t capacity) {
             z.next_out = reinterpret_cast<Bytef*>(&extra);
             z.avail_out = 1;
             while (!ended && z.avail_out == 1) {
-                if (z.avail_in == 0) {
-                    const std::size_t take = std::min<std::size_t>(packed.size(), 1 << 20);
-                    if (take == 0) {
-                        break;
-                    }
-                    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-                    z.avail_in = static_cast<uInt>(take);
-                    packed.remove_prefix(take);
+                const std::optional<int> result = Inflate();
+                if (!result) {
+                    break;
                 }
-                const int result = inflate(&z, Z_NO_FLUSH);
                 if (result == Z_STREAM_END) {
                     ended = true;
                 } else if (result != Z_OK) {

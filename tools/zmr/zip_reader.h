@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,10 @@ class ZipPartReader {
     bool ReadAll(std::string& out);
 
   private:
+    // Hands the inflater the next piece of the packed bytes once it has taken the last, then
+    // inflates what it can; nothing once the packed bytes are all taken.
+    std::optional<int> Inflate();
+
     const ZipArchive::Entry* entry = nullptr;
     std::string_view packed;
     std::uint64_t produced = 0;
